@@ -1,0 +1,50 @@
+#include "build_settings.h"
+
+#include "build_settings_defaults.h"
+
+#include <QtGlobal>
+
+namespace {
+QString setting(const char *name, const char *fallback)
+{
+    if (qEnvironmentVariableIsSet(name))
+        return qEnvironmentVariable(name);
+    return QString::fromUtf8(fallback);
+}
+} // namespace
+
+namespace BuildSettings {
+using namespace ridodor::defaults;
+
+QString backendUrl() { return setting("RIDODOR_BACKEND_URL", kBackendUrl); }
+QString storefrontDomain() { return setting("RIDODOR_STOREFRONT_DOMAIN", kStorefrontDomain); }
+QString realtimeUrl() { return setting("RIDODOR_REALTIME_URL", kRealtimeUrl); }
+QString realtimeKey() { return setting("RIDODOR_REALTIME_KEY", kRealtimeKey); }
+QString firebaseOptions() { return setting("RIDODOR_FIREBASE_OPTIONS", kFirebaseOptions); }
+QString sentryDsn() { return setting("RIDODOR_SENTRY_DSN", kSentryDsn); }
+QString ifoodUrl() { return setting("RIDODOR_IFOOD_URL", kIfoodUrl); }
+QString ifoodClientId() { return setting("RIDODOR_IFOOD_CLIENT_ID", kIfoodClientId); }
+QString ifoodClientSecret() { return setting("RIDODOR_IFOOD_CLIENT_SECRET", kIfoodClientSecret); }
+QString deliveryMuchUrl() { return setting("RIDODOR_DELIVERYMUCH_URL", kDeliveryMuchUrl); }
+QString entregasUrl() { return setting("RIDODOR_ENTREGAS_URL", kEntregasUrl); }
+QString entregasSiteUrl() { return setting("RIDODOR_ENTREGAS_SITE_URL", kEntregasSiteUrl); }
+QString anotaAiHelpUrl() { return setting("RIDODOR_ANOTAAI_HELP_URL", kAnotaAiHelpUrl); }
+QString updatePublicKey() { return setting("RIDODOR_UPDATE_PUBLIC_KEY", kUpdatePublicKey); }
+QString patchManifestUrl() { return setting("RIDODOR_PATCH_MANIFEST_URL", kPatchManifestUrl); }
+QString appId() { return setting("RIDODOR_APP_ID", kAppId); }
+QString version() { return QString::fromUtf8(kVersion); }
+
+int httpTimeoutMs()
+{
+    bool ok = false;
+    const int value = setting("RIDODOR_HTTP_TIMEOUT_MS", kHttpTimeoutMs).toInt(&ok);
+    return ok && value > 0 ? value : 30000;
+}
+
+double timeScale()
+{
+    bool ok = false;
+    const double value = setting("RIDODOR_TIME_SCALE", kTimeScale).toDouble(&ok);
+    return ok && value > 0 ? value : 1.0;
+}
+} // namespace BuildSettings

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// Compiled-in settings, each overridable by the environment variable of the same name.
+namespace BuildSettings {
+QString backendUrl();
+QString storefrontDomain();
+QString realtimeUrl();
+QString realtimeKey();
+QString firebaseOptions();
+QString sentryDsn();
+QString ifoodUrl();
+QString ifoodClientId();
+QString ifoodClientSecret();
+QString deliveryMuchUrl();
+QString entregasUrl();
+QString entregasSiteUrl();
+QString anotaAiHelpUrl();
+QString updatePublicKey();
+QString patchManifestUrl();
+int httpTimeoutMs();
+double timeScale();
+QString appId();
+QString version();
+} // namespace BuildSettings

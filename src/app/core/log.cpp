@@ -1,0 +1,6 @@
+#include "log.h"
+
+Q_LOGGING_CATEGORY(lcApp, "ridodor.app")
+Q_LOGGING_CATEGORY(lcHttp, "ridodor.http")
+Q_LOGGING_CATEGORY(lcStorage, "ridodor.storage")
+Q_LOGGING_CATEGORY(lcReport, "ridodor.report")

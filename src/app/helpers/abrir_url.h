@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QUrl>
+
+// Opens an address in the browser. Only http and https leave the program; anything else, or a
+// browser that fails to start, copies the address and shows the error notice.
+bool abrirUrl(const QUrl &url);

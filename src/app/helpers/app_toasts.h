@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <exception>
+
+class QWidget;
+
+// Notices at the top centre of the window, above every page (6 s each).
+// A notice shown with an id replaces the one still on screen under the same id.
+class AppToasts
+{
+public:
+    // The App root installs the overlay once; notices shown before that are only logged.
+    static void installOn(QWidget *root);
+
+    static void success(const QString &title = {}, const QString &description = {}, const QString &id = {});
+    static void error(const QString &title = {}, const QString &description = {}, const QString &id = {});
+    // The standard error notice: a CustomException's title and message, or any error's own text.
+    static void showError(const std::exception &error, const QString &id = {});
+};

@@ -1,0 +1,73 @@
+#include "hand_over.h"
+
+#include "core/method_channel.h"
+#include "core/run_detached.h"
+#include "helpers/app_dialogs.h"
+#include "helpers/navigator.h"
+#include "repositories/global_state.h"
+#include "repositories/setting_repository.h"
+#include "repositories/user_repository.h"
+#include "views/screens/auth/login_page.h"
+
+#include <QDebug>
+
+namespace {
+MethodChannel *channel() { return MethodChannel::endpoint(QStringLiteral("ridodor"), MethodChannel::Side::App); }
+
+void keepToken(const QString &token)
+{
+    Device d = device().value();
+    d.token = token;
+    device().setValue(d);
+}
+} // namespace
+
+namespace HandOver {
+
+QCoro::Task<> checkInitialToken()
+{
+    try {
+        const QVariant answer = co_await channel()->invokeMethod(QStringLiteral("getInitialToken"));
+        const QString token = answer.toString();
+        if (!token.isEmpty()) {
+            co_await UserRepository::setUserData(nullptr);
+            runDetached(SettingRepository::setSettingData(std::nullopt), QStringLiteral("limpar configurações"));
+            keepToken(token);
+        }
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "Erro ao buscar token inicial: " << e.what();
+    }
+}
+
+QCoro::Task<> onTokenReceived(QString token)
+{
+    if (currentUser().value()) {
+        if (token.isEmpty())
+            co_return;
+        const auto confirmed = co_await AppDialogs::showConfirmDialog(
+            Navigator::instance(), QStringLiteral("Trocar de conta"),
+            QStringLiteral("Um link pediu para entrar em outra conta neste computador. "
+                           "Quem está conectado agora será desconectado."),
+            QStringLiteral("Entrar com outra conta?"));
+        if (confirmed != true)
+            co_return;
+    }
+    runDetached(UserRepository::setUserData(nullptr), QStringLiteral("sair"));
+    runDetached(SettingRepository::setSettingData(std::nullopt), QStringLiteral("limpar configurações"));
+    keepToken(token);
+    if (auto *navigator = Navigator::instance())
+        navigator->replaceAll(new LoginPage());
+}
+
+void registerChannelHandler()
+{
+    channel()->setMethodCallHandler([](const QString &method, const QVariant &argument) -> QVariant {
+        if (method == QLatin1String("onTokenReceived")) {
+            runDetached(onTokenReceived(argument.toString()), QStringLiteral("token recebido"));
+            return {};
+        }
+        throw NotImplementedError(method);
+    });
+}
+
+} // namespace HandOver

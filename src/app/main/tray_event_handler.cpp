@@ -1,0 +1,51 @@
+#include "tray_event_handler.h"
+
+#include "window_controller.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <stdexcept>
+
+namespace {
+TrayEventHandler *g_handler = nullptr;
+}
+
+TrayEventHandler *TrayEventHandler::create(QSystemTrayIcon *tray)
+{
+    if (g_handler)
+        throw std::logic_error("TrayEventHandler já foi criado");
+    g_handler = new TrayEventHandler(tray);
+    if (tray) {
+        QObject::connect(tray, &QSystemTrayIcon::activated, g_handler, &TrayEventHandler::onActivated);
+        if (QMenu *menu = tray->contextMenu()) {
+            QObject::connect(menu, &QMenu::triggered, g_handler,
+                             [](QAction *action) { g_handler->onMenuItemClick(action->data().toString()); });
+        }
+    }
+    return g_handler;
+}
+
+TrayEventHandler *TrayEventHandler::instance() { return g_handler; }
+
+void TrayEventHandler::onActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        WindowController::instance().showAndFocus();
+        break;
+    case QSystemTrayIcon::Context:
+        if (m_tray && m_tray->contextMenu() && !m_tray->contextMenu()->isVisible())
+            m_tray->contextMenu()->popup(QCursor::pos());
+        break;
+    default:
+        break;
+    }
+}
+
+void TrayEventHandler::onMenuItemClick(const QString &key)
+{
+    if (key == QLatin1String("show_window"))
+        WindowController::instance().showAndFocus();
+    else if (key == QLatin1String("exit_app"))
+        WindowController::instance().quit();
+}

@@ -1,0 +1,122 @@
+#include "file_storage_backend.h"
+
+#include "core/build_settings.h"
+#include "core/log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+[[noreturn]] void fail(const QString &what)
+{
+    throw std::runtime_error(QStringLiteral("Falha ao gravar os dados locais (%1): %2")
+                                 .arg(what, QString::fromLocal8Bit(std::strerror(errno)))
+                                 .toStdString());
+}
+
+// Creates missing folders one by one; the storage folder itself is private from birth.
+void makePrivateFolder(const QString &folder)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QString built;
+    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (int i = 0; i < parts.size(); ++i) {
+        built += QLatin1Char('/') + parts[i];
+        const QByteArray path = QFile::encodeName(built);
+        const bool last = i == parts.size() - 1;
+        if (::mkdir(path.constData(), last ? 0700 : 0755) != 0 && errno != EEXIST)
+            fail(QStringLiteral("criar pasta"));
+    }
+    if (::chmod(QFile::encodeName(absolute).constData(), 0700) != 0)
+        fail(QStringLiteral("proteger pasta"));
+}
+
+void writePrivateFile(const QString &target, const QByteArray &bytes)
+{
+    const QByteArray tmp = QFile::encodeName(target + QStringLiteral(".tmp"));
+    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        fail(QStringLiteral("abrir arquivo"));
+    // A leftover .tmp from a crash may have other bits; O_CREAT's mode only applies to new files.
+    if (::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        fail(QStringLiteral("proteger arquivo"));
+    }
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            fail(QStringLiteral("escrever arquivo"));
+        }
+        done += n;
+    }
+    if (::fsync(fd) != 0) {
+        ::close(fd);
+        fail(QStringLiteral("sincronizar arquivo"));
+    }
+    ::close(fd);
+    if (::rename(tmp.constData(), QFile::encodeName(target).constData()) != 0)
+        fail(QStringLiteral("substituir arquivo"));
+}
+} // namespace
+
+FileStorageBackend::FileStorageBackend(QString filePath) : m_path(std::move(filePath)) {}
+
+QString FileStorageBackend::defaultPath()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QLatin1Char('/') + BuildSettings::appId() + QStringLiteral("/storage.json");
+}
+
+QJsonObject FileStorageBackend::readMap() const
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    return doc.isObject() ? doc.object() : QJsonObject{};
+}
+
+QCoro::Task<std::optional<QString>> FileStorageBackend::read(QString key)
+{
+    const QJsonValue value = readMap().value(key);
+    if (!value.isString())
+        co_return std::nullopt;
+    co_return value.toString();
+}
+
+void FileStorageBackend::update(const QString &key, const std::optional<QString> &value)
+{
+    QJsonObject map = readMap();
+    if (value)
+        map.insert(key, *value);
+    else
+        map.remove(key);
+    makePrivateFolder(QFileInfo(m_path).absolutePath());
+    writePrivateFile(m_path, QJsonDocument(map).toJson(QJsonDocument::Compact));
+}
+
+QCoro::Task<> FileStorageBackend::write(QString key, QString value)
+{
+    update(key, value);
+    co_return;
+}
+
+QCoro::Task<> FileStorageBackend::remove(QString key)
+{
+    update(key, std::nullopt);
+    co_return;
+}

@@ -1,0 +1,67 @@
+#include "global_state.h"
+
+Notifier<std::shared_ptr<User>> &currentUser()
+{
+    static auto *n = new Notifier<std::shared_ptr<User>>();
+    return *n;
+}
+
+Notifier<Setting> &settings()
+{
+    static auto *n = new Notifier<Setting>();
+    return *n;
+}
+
+Notifier<Device> &device()
+{
+    static auto *n = new Notifier<Device>();
+    return *n;
+}
+
+Notifier<std::optional<StorefrontStatus>> &storefrontStatus()
+{
+    static auto *n = new Notifier<std::optional<StorefrontStatus>>();
+    return *n;
+}
+
+Notifier<ThemeMode> &themeMode()
+{
+    static auto *n = new Notifier<ThemeMode>(ThemeMode::system);
+    return *n;
+}
+
+QList<qint64> &ordersToShow()
+{
+    static QList<qint64> ids;
+    return ids;
+}
+
+bool &orderPopupOpen()
+{
+    static bool open = false;
+    return open;
+}
+
+bool &homeScreenActive()
+{
+    static bool active = false;
+    return active;
+}
+
+QPointer<PeriodicTimer> &pollingTimer()
+{
+    static QPointer<PeriodicTimer> timer;
+    return timer;
+}
+
+QPointer<PeriodicTimer> &providersRefreshTimer()
+{
+    static QPointer<PeriodicTimer> timer;
+    return timer;
+}
+
+QPointer<PeriodicTimer> &heartbeatTimer()
+{
+    static QPointer<PeriodicTimer> timer;
+    return timer;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/notifier.h"
+#include "core/timing.h"
+#include "models/device.h"
+#include "models/enums/theme_mode.h"
+#include "models/setting.h"
+#include "models/storefront_status.h"
+#include "models/user.h"
+
+#include <QList>
+#include <QPointer>
+#include <memory>
+#include <optional>
+
+// Process-wide state that pages and loops watch. Created on first use, lives until the end.
+Notifier<std::shared_ptr<User>> &currentUser();
+Notifier<Setting> &settings();
+Notifier<Device> &device();
+Notifier<std::optional<StorefrontStatus>> &storefrontStatus();
+Notifier<ThemeMode> &themeMode();
+
+// Plain globals of the home page, reset at sign-out.
+QList<qint64> &ordersToShow();
+bool &orderPopupOpen();
+bool &homeScreenActive();
+QPointer<PeriodicTimer> &pollingTimer();
+QPointer<PeriodicTimer> &providersRefreshTimer();
+QPointer<PeriodicTimer> &heartbeatTimer();

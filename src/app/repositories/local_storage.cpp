@@ -1,0 +1,42 @@
+#include "local_storage.h"
+
+#include "core/build_settings.h"
+#include "core/log.h"
+#include "file_storage_backend.h"
+#include "keychain_storage_backend.h"
+
+LocalStorage &LocalStorage::instance()
+{
+    static LocalStorage storage;
+    return storage;
+}
+
+void LocalStorage::setBackendForTesting(std::unique_ptr<StorageBackend> backend)
+{
+    instance().m_backend = std::move(backend);
+}
+
+StorageBackend &LocalStorage::backend()
+{
+    if (!m_backend) {
+        if (KeychainStorageBackend::isAvailable()) {
+            m_kind = Kind::Keychain;
+            m_backend = std::make_unique<KeychainStorageBackend>(BuildSettings::appId());
+        } else {
+            m_kind = Kind::File;
+            m_backend = std::make_unique<FileStorageBackend>(FileStorageBackend::defaultPath());
+        }
+        qCInfo(lcStorage) << "armazenamento local:" << (m_kind == Kind::Keychain ? "cofre do sistema" : "arquivo");
+    }
+    return *m_backend;
+}
+
+LocalStorage::Kind LocalStorage::kind()
+{
+    backend();
+    return m_kind;
+}
+
+QCoro::Task<std::optional<QString>> LocalStorage::read(QString key) { return backend().read(std::move(key)); }
+QCoro::Task<> LocalStorage::write(QString key, QString value) { return backend().write(std::move(key), std::move(value)); }
+QCoro::Task<> LocalStorage::remove(QString key) { return backend().remove(std::move(key)); }

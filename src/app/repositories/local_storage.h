@@ -1,0 +1,28 @@
+#pragma once
+
+#include "storage_backend.h"
+
+#include <memory>
+
+// The key/value store of everything that survives a restart. The back end is chosen once per
+// process, on first use: the system keychain when the session offers one, a private file otherwise.
+class LocalStorage
+{
+public:
+    static LocalStorage &instance();
+
+    QCoro::Task<std::optional<QString>> read(QString key);
+    QCoro::Task<> write(QString key, QString value);
+    QCoro::Task<> remove(QString key);
+
+    enum class Kind { Keychain, File };
+    // Which back end this process uses (decides it when not yet decided).
+    Kind kind();
+    // Tests install their own back end before the first use.
+    static void setBackendForTesting(std::unique_ptr<StorageBackend> backend);
+
+private:
+    StorageBackend &backend();
+    std::unique_ptr<StorageBackend> m_backend;
+    Kind m_kind = Kind::File;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "models/user.h"
+
+#include <QCoroTask>
+#include <memory>
+
+class UserRepository
+{
+public:
+    // Loads the stored user into currentUser; returns currentUser's value either way.
+    // Throws JsonParseError when the stored text is not a valid user.
+    static QCoro::Task<std::shared_ptr<User>> getUserData();
+    // A user signs in or is refreshed; nullptr signs out and clears the session's state.
+    static QCoro::Task<> setUserData(std::shared_ptr<User> user);
+};

@@ -1,0 +1,169 @@
+#include "base_service.h"
+
+#include "core/build_settings.h"
+#include "core/errors.h"
+#include "core/log.h"
+#include "repositories/global_state.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QThread>
+#include <memory>
+
+namespace {
+QNetworkAccessManager &network()
+{
+    // One manager per thread keeps connections alive across the short-lived services.
+    static thread_local std::unique_ptr<QNetworkAccessManager> manager;
+    if (!manager)
+        manager = std::make_unique<QNetworkAccessManager>();
+    return *manager;
+}
+} // namespace
+
+QString HttpResponse::message() const
+{
+    if (!json.is_object())
+        return {};
+    const auto it = json.find("message");
+    if (it == json.end() || !it->is_string())
+        return {};
+    return QString::fromStdString(it->get<std::string>());
+}
+
+BaseService::BaseService(std::optional<QString> baseUrl, bool addBearer)
+    : m_baseUrl(baseUrl.value_or(BuildSettings::backendUrl()))
+{
+    m_headers.append({QByteArrayLiteral("content-type"), QByteArrayLiteral("application/json")});
+    m_headers.append({QByteArrayLiteral("accept"), QByteArrayLiteral("application/json")});
+    if (addBearer) {
+        const auto &user = currentUser().value();
+        if (user && user->authenticated)
+            m_headers.append({QByteArrayLiteral("authorization"), "Bearer " + user->apiToken.value_or(QString()).toUtf8()});
+    }
+}
+
+bool BaseService::hasBearer() const
+{
+    for (const auto &[name, value] : m_headers) {
+        if (name == "authorization")
+            return true;
+    }
+    return false;
+}
+
+void BaseService::setHeader(const QByteArray &name, const QByteArray &value)
+{
+    for (auto &header : m_headers) {
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
+            header.second = value;
+            return;
+        }
+    }
+    m_headers.append({name.toLower(), value});
+}
+
+QUrl BaseService::resolve(const QString &path, const QUrlQuery &query) const
+{
+    QUrl base = m_baseUrl;
+    if (!base.path().endsWith(QLatin1Char('/')))
+        base.setPath(base.path() + QLatin1Char('/'));
+    QUrl url = base.resolved(QUrl(path));
+    if (!query.isEmpty())
+        url.setQuery(query);
+    return url;
+}
+
+QCoro::Task<HttpResponse> BaseService::send(QByteArray verb, QString path, QUrlQuery query,
+                                            std::optional<QByteArray> body, QByteArray contentType)
+{
+    const QUrl url = resolve(path, query);
+    QNetworkRequest request(url);
+    for (const auto &[name, value] : m_headers)
+        request.setRawHeader(name, value);
+    if (!contentType.isEmpty())
+        request.setRawHeader("content-type", contentType);
+    request.setTransferTimeout(BuildSettings::httpTimeoutMs());
+
+    std::unique_ptr<QNetworkReply> reply(body ? network().sendCustomRequest(request, verb, *body)
+                                              : network().sendCustomRequest(request, verb));
+    co_await reply.get();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        const QString text = reply->error() == QNetworkReply::OperationCanceledError
+            ? QStringLiteral("O servidor demorou demais para responder.")
+            : reply->errorString();
+        qCInfo(lcHttp).noquote() << verb << url.toString(QUrl::RemoveQuery) << "falhou:" << text;
+        throw TransportError(text);
+    }
+
+    HttpResponse response;
+    response.status = status.toInt();
+    response.body = reply->readAll();
+    response.json = Json::parse(response.body.constData(), response.body.constData() + response.body.size(), nullptr,
+                                false);
+    response.isJson = !response.json.is_discarded();
+    if (!response.isJson)
+        response.json = nullptr;
+    qCDebug(lcHttp).noquote() << verb << url.toString(QUrl::RemoveQuery) << "->" << response.status;
+    co_return response;
+}
+
+QCoro::Task<HttpResponse> BaseService::get(QString path, QUrlQuery query)
+{
+    return send("GET", std::move(path), std::move(query), std::nullopt, {});
+}
+
+namespace {
+std::optional<QByteArray> encode(const std::optional<Json> &body)
+{
+    if (!body)
+        return std::nullopt;
+    return QByteArray::fromStdString(body->dump());
+}
+} // namespace
+
+QCoro::Task<HttpResponse> BaseService::post(QString path, std::optional<Json> body, QUrlQuery query)
+{
+    return send("POST", std::move(path), std::move(query), encode(body).value_or(QByteArray()), {});
+}
+
+QCoro::Task<HttpResponse> BaseService::put(QString path, std::optional<Json> body)
+{
+    return send("PUT", std::move(path), {}, encode(body).value_or(QByteArray()), {});
+}
+
+QCoro::Task<HttpResponse> BaseService::patch(QString path, std::optional<Json> body)
+{
+    return send("PATCH", std::move(path), {}, encode(body).value_or(QByteArray()), {});
+}
+
+QCoro::Task<HttpResponse> BaseService::del(QString path, std::optional<Json> body)
+{
+    return send("DELETE", std::move(path), {}, encode(body), {});
+}
+
+QCoro::Task<HttpResponse> BaseService::postForm(QString path, QUrlQuery form)
+{
+    return send("POST", std::move(path), {}, form.toString(QUrl::FullyEncoded).toUtf8(),
+                QByteArrayLiteral("application/x-www-form-urlencoded"));
+}
+
+void BaseService::expectStatus(const HttpResponse &response, std::initializer_list<int> success)
+{
+    for (int ok : success) {
+        if (response.status == ok)
+            return;
+    }
+    throw defaultException(response.message());
+}
+
+const Json &BaseService::dataOf(const HttpResponse &response)
+{
+    if (response.json.is_object() && response.json.contains("data"))
+        return response.json.at("data");
+    return response.json;
+}

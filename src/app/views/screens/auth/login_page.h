@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QWidget>
+
+// Sign-in page.
+class LoginPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LoginPage(QWidget *parent = nullptr);
+};

@@ -1,0 +1,105 @@
+#include "fake_http_server.h"
+
+#include <QTcpSocket>
+
+FakeHttpServer::FakeHttpServer(QObject *parent) : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &FakeHttpServer::onNewConnection);
+}
+
+FakeHttpServer::~FakeHttpServer() { m_server.close(); }
+
+bool FakeHttpServer::start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+
+QString FakeHttpServer::url(const QString &prefix) const
+{
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(prefix);
+}
+
+void FakeHttpServer::on(const QByteArray &method, const QString &path, Response response)
+{
+    m_script[QString::fromLatin1(method) + QLatin1Char(' ') + path].append(std::move(response));
+}
+
+void FakeHttpServer::onJson(const QByteArray &method, const QString &path, int status, const QByteArray &json)
+{
+    on(method, path, Response{status, json});
+}
+
+QList<FakeHttpServer::Request> FakeHttpServer::requestsTo(const QString &path) const
+{
+    QList<Request> out;
+    for (const auto &r : m_requests) {
+        if (r.path == path)
+            out << r;
+    }
+    return out;
+}
+
+void FakeHttpServer::onNewConnection()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_buffers.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+void FakeHttpServer::onReadyRead(QTcpSocket *socket)
+{
+    QByteArray &buffer = m_buffers[socket];
+    buffer += socket->readAll();
+    for (;;) {
+        const int headerEnd = buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+        const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
+        Request request;
+        request.method = start.value(0);
+        const QUrl target(QString::fromLatin1(start.value(1)));
+        request.path = target.path();
+        request.query = QUrlQuery(target);
+        qsizetype length = 0;
+        for (int i = 1; i < lines.size(); ++i) {
+            const QByteArray line = lines[i].trimmed();
+            const int colon = line.indexOf(':');
+            if (colon <= 0)
+                continue;
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            request.headers.insert(name, value);
+            if (name == "content-length")
+                length = value.toLongLong();
+        }
+        if (buffer.size() < headerEnd + 4 + length)
+            return;
+        request.body = buffer.mid(headerEnd + 4, length);
+        buffer.remove(0, headerEnd + 4 + length);
+        m_requests.append(request);
+
+        const Response response = answer(request);
+        if (response.hang)
+            continue;
+        QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
+        if (!response.contentType.isEmpty())
+            out += "Content-Type: " + response.contentType + "\r\n";
+        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n" + response.body;
+        socket->write(out);
+    }
+}
+
+FakeHttpServer::Response FakeHttpServer::answer(const Request &request)
+{
+    auto it = m_script.find(QString::fromLatin1(request.method) + QLatin1Char(' ') + request.path);
+    if (it != m_script.end() && !it->isEmpty()) {
+        if (it->size() > 1)
+            return it->takeFirst();
+        return it->first();
+    }
+    if (m_fallback)
+        return m_fallback(request);
+    return Response{404, R"({"message":"não encontrado"})"};
+}

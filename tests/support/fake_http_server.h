@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <functional>
+
+// A real HTTP server on loopback for client tests: records every request and answers from a script.
+class FakeHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Request {
+        QByteArray method;
+        QString path;
+        QUrlQuery query;
+        QMap<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+        QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+    };
+    struct Response {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json";
+        // Never answer: the client's time-out has to fire.
+        bool hang = false;
+    };
+    using Handler = std::function<Response(const Request &)>;
+
+    explicit FakeHttpServer(QObject *parent = nullptr);
+    ~FakeHttpServer() override;
+
+    bool start();
+    quint16 port() const { return m_server.serverPort(); }
+    // http://127.0.0.1:PORT + prefix
+    QString url(const QString &prefix = QStringLiteral("/")) const;
+
+    // Answers for METHOD path: queued answers are used once each, in order; the last one repeats.
+    void on(const QByteArray &method, const QString &path, Response response);
+    void onJson(const QByteArray &method, const QString &path, int status, const QByteArray &json);
+    // Catch-all; used when no scripted answer matches.
+    void setFallback(Handler handler) { m_fallback = std::move(handler); }
+
+    const QList<Request> &requests() const { return m_requests; }
+    QList<Request> requestsTo(const QString &path) const;
+    void clear() { m_requests.clear(); }
+
+private:
+    void onNewConnection();
+    void onReadyRead(QTcpSocket *socket);
+    Response answer(const Request &request);
+
+    QTcpServer m_server;
+    QHash<QTcpSocket *, QByteArray> m_buffers;
+    QHash<QString, QList<Response>> m_script;
+    Handler m_fallback;
+    QList<Request> m_requests;
+};
