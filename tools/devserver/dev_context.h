@@ -1,0 +1,23 @@
+#pragma once
+
+#include "failure_injector.h"
+#include "order_factory.h"
+#include "request_log.h"
+#include "store_state.h"
+
+class IfoodSimulator;
+class DeliveryMuchSimulator;
+class PhoenixHub;
+
+// What every part of the simulator shares; owned by DevServer.
+struct DevContext {
+    StoreState state;
+    RequestLog log;
+    FailureInjector failures;
+    OrderFactory factory{20240611};
+    Json reports = Json::array(); // error-report envelopes received
+    IfoodSimulator *ifood = nullptr;
+    DeliveryMuchSimulator *deliveryMuch = nullptr;
+    PhoenixHub *hub = nullptr;
+    QString baseUrl; // http://127.0.0.1:PORT, known once listening
+};
