@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -9,8 +10,14 @@ class QWidget;
 class LoadingOverlay
 {
 public:
+    // Builds the view the overlay shows; the view takes the text through its "message" property.
+    // LoadingView registers itself here, since helpers cannot see the views.
+    using ViewFactory = std::function<QWidget *(QWidget *parent)>;
+    static void setViewFactory(ViewFactory factory);
+
     static void installOn(QWidget *root);
     static void show(const QString &message);
     static void hide();
     static bool isVisible();
+    static QString message();
 };

@@ -1,0 +1,47 @@
+#include "app_toasts.h"
+
+#include "core/errors.h"
+#include "core/log.h"
+#include "overlay_host.h"
+#include "toast_overlay.h"
+
+namespace {
+QPointer<ToastOverlay> g_overlay;
+
+void showToast(ToastCard::Kind kind, const QString &title, const QString &description, const QString &id)
+{
+    if (!g_overlay) {
+        qCInfo(lcApp).noquote() << "aviso sem tela:" << title << description;
+        return;
+    }
+    g_overlay->show(kind, title, description, id);
+}
+} // namespace
+
+void AppToasts::installOn(QWidget *root)
+{
+    if (g_overlay && g_overlay->parentWidget() == root)
+        return;
+    delete g_overlay;
+    OverlayHost::setRoot(root);
+    g_overlay = new ToastOverlay(root);
+}
+
+void AppToasts::success(const QString &title, const QString &description, const QString &id)
+{
+    showToast(ToastCard::Kind::success, title, description, id);
+}
+
+void AppToasts::error(const QString &title, const QString &description, const QString &id)
+{
+    showToast(ToastCard::Kind::error, title, description, id);
+}
+
+void AppToasts::showError(const std::exception &error, const QString &id)
+{
+    if (const auto *custom = dynamic_cast<const CustomException *>(&error)) {
+        AppToasts::error(custom->title.isEmpty() ? kDefaultErrorTitle : custom->title, custom->message, id);
+        return;
+    }
+    AppToasts::error(QString(), errorText(error), id);
+}

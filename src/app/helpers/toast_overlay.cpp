@@ -1,0 +1,210 @@
+#include "toast_overlay.h"
+
+#include "core/timing.h"
+#include "overlay_host.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QTimer>
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr int kTop = 6;
+constexpr int kGap = -12; // cards overlap their shadow margins
+constexpr int kMaxWidth = 460;
+
+QGraphicsOpacityEffect *fader(QWidget *card)
+{
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(card->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(card);
+        card->setGraphicsEffect(effect);
+    }
+    return effect;
+}
+
+int ms(std::chrono::milliseconds d) { return static_cast<int>(Timing::scaled(d).count()); }
+} // namespace
+
+ToastOverlay::ToastOverlay(QWidget *root) : QWidget(root)
+{
+    setObjectName(QStringLiteral("toastOverlay"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    OverlayHost::mark(this, OverlayHost::Layer::toasts);
+    root->installEventFilter(this);
+    relayout(false);
+    QWidget::hide();
+}
+
+QList<ToastCard *> ToastOverlay::cards() const
+{
+    QList<ToastCard *> out;
+    for (const auto &card : m_cards) {
+        if (card && card->state() != ToastCard::State::leaving)
+            out.append(card);
+    }
+    return out;
+}
+
+int ToastOverlay::columnWidth() const
+{
+    const int available = parentWidget() ? parentWidget()->width() - 16 : kMaxWidth;
+    return std::clamp(available, 240, kMaxWidth);
+}
+
+void ToastOverlay::show(ToastCard::Kind kind, const QString &title, const QString &description, const QString &id)
+{
+    bool waitForExit = false;
+    if (!id.isEmpty()) {
+        for (const auto &card : QList(m_cards)) {
+            if (!card || card->id() != id)
+                continue;
+            if (card->state() == ToastCard::State::pending)
+                remove(card); // never seen: replace it without ceremony
+            else {
+                dismiss(card);
+                waitForExit = true;
+            }
+        }
+    }
+    auto *card = new ToastCard(kind, title, description, id, this);
+    card->setCardWidth(columnWidth());
+    card->hide();
+    m_cards.prepend(card);
+    connect(card, &ToastCard::expired, this, [this, card] { dismiss(card); });
+    connect(card, &ToastCard::closeRequested, this, [this, card] { dismiss(card); });
+    QWidget::show();
+    OverlayHost::restack(parentWidget());
+    // The notice it replaces leaves first; the new one enters when that exit is over.
+    if (!waitForExit)
+        enter(card);
+}
+
+void ToastOverlay::enter(ToastCard *card)
+{
+    card->setState(ToastCard::State::entering);
+    relayout(true);
+    const QPoint target = card->pos();
+    card->move(target.x(), -card->height());
+    card->show();
+    auto *opacity = fader(card);
+    opacity->setOpacity(0.0);
+
+    auto *group = new QParallelAnimationGroup(card);
+    auto *slide = new QPropertyAnimation(card, "pos", group);
+    slide->setDuration(ms(350ms));
+    slide->setStartValue(card->pos());
+    slide->setEndValue(target);
+    slide->setEasingCurve(QEasingCurve::OutCubic);
+    auto *fade = new QPropertyAnimation(opacity, "opacity", group);
+    fade->setDuration(ms(250ms));
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    group->addAnimation(slide);
+    group->addAnimation(fade);
+    connect(group, &QAbstractAnimation::finished, card, [card] {
+        if (card->state() == ToastCard::State::entering) {
+            card->setState(ToastCard::State::shown);
+            card->setGraphicsEffect(nullptr); // no offscreen pass for a card at rest
+        }
+    });
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+    card->startCountdown();
+}
+
+void ToastOverlay::dismiss(ToastCard *card)
+{
+    if (!card || card->state() == ToastCard::State::leaving)
+        return;
+    if (card->state() == ToastCard::State::pending) {
+        remove(card);
+        return;
+    }
+    card->setState(ToastCard::State::leaving);
+    auto *opacity = fader(card);
+    auto *group = new QParallelAnimationGroup(card);
+    auto *slide = new QPropertyAnimation(card, "pos", group);
+    slide->setDuration(ms(220ms));
+    slide->setEndValue(card->pos() - QPoint(0, 24));
+    slide->setEasingCurve(QEasingCurve::InCubic);
+    auto *fade = new QPropertyAnimation(opacity, "opacity", group);
+    fade->setDuration(ms(220ms));
+    fade->setEndValue(0.0);
+    group->addAnimation(slide);
+    group->addAnimation(fade);
+    connect(group, &QAbstractAnimation::finished, this, [this, card] { remove(card); });
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+    relayout(true);
+}
+
+void ToastOverlay::remove(ToastCard *card)
+{
+    const QString id = card->id();
+    m_cards.removeAll(card);
+    card->deleteLater();
+    // A notice that waited for this one under the same id may enter now.
+    bool stillLeaving = false;
+    for (const auto &other : m_cards) {
+        if (other && other != card && other->id() == id && other->state() == ToastCard::State::leaving)
+            stillLeaving = true;
+    }
+    if (!id.isEmpty() && !stillLeaving) {
+        for (const auto &other : QList(m_cards)) {
+            if (other && other->id() == id && other->state() == ToastCard::State::pending)
+                enter(other);
+        }
+    }
+    relayout(true);
+    if (m_cards.isEmpty())
+        QWidget::hide();
+}
+
+void ToastOverlay::relayout(bool animated)
+{
+    QWidget *root = parentWidget();
+    if (!root)
+        return;
+    const int width = columnWidth();
+    int y = kTop;
+    int bottom = y;
+    for (const auto &card : m_cards) {
+        if (!card)
+            continue;
+        if (card->width() != width)
+            card->setCardWidth(width);
+        if (card->state() == ToastCard::State::leaving) {
+            bottom = std::max(bottom, card->geometry().bottom() + 1);
+            continue;
+        }
+        if (card->state() == ToastCard::State::pending)
+            continue;
+        const QPoint target(0, y);
+        if (animated && card->state() == ToastCard::State::shown && card->pos() != target) {
+            auto *move = new QPropertyAnimation(card, "pos", card);
+            move->setDuration(ms(200ms));
+            move->setEndValue(target);
+            move->setEasingCurve(QEasingCurve::OutCubic);
+            move->start(QAbstractAnimation::DeleteWhenStopped);
+        } else {
+            card->move(target);
+        }
+        y += card->height() + kGap;
+        bottom = std::max(bottom, y - kGap);
+    }
+    setGeometry((root->width() - width) / 2, 0, width, std::max(bottom, 1));
+}
+
+bool ToastOverlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize)
+            relayout(false);
+        else if (event->type() == QEvent::ChildAdded && isVisible())
+            // A page or dialog layer just added to the root must not cover the notices.
+            QTimer::singleShot(0, this, [this] { OverlayHost::restack(parentWidget()); });
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "toast_card.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+// The column of notices at the top centre of the App root. It sits above every page, dialog and
+// the loading overlay, and follows the root's size.
+class ToastOverlay : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ToastOverlay(QWidget *root);
+
+    void show(ToastCard::Kind kind, const QString &title, const QString &description, const QString &id);
+    void dismiss(ToastCard *card);
+    // Cards still on screen or waiting to enter, newest first.
+    QList<ToastCard *> cards() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void enter(ToastCard *card);
+    void relayout(bool animated);
+    void remove(ToastCard *card);
+    int columnWidth() const;
+
+    QList<QPointer<ToastCard>> m_cards; // newest first
+};
