@@ -1,0 +1,162 @@
+#include "devserver_process.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTest>
+#include <QTimer>
+
+QByteArray jsonBytes(const Json &value)
+{
+    return QByteArray::fromStdString(value.dump());
+}
+
+QByteArray DevServerProcess::Response::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+DevServerProcess::~DevServerProcess()
+{
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(3000);
+    }
+}
+
+bool DevServerProcess::start(const QStringList &extraArguments)
+{
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->setReadChannel(QProcess::StandardOutput);
+    m_process->start(QStringLiteral(RIDODOR_DEVSERVER_BIN), QStringList{"--port", "0"} + extraArguments);
+    if (!m_process->waitForStarted(5000))
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_process->canReadLine() && clock.elapsed() < 10000)
+        m_process->waitForReadyRead(200);
+    const QByteArray line = m_process->readLine().trimmed();
+    const QByteArray prefix = "listening on http://127.0.0.1:";
+    if (!line.startsWith(prefix))
+        return false;
+    m_port = line.mid(prefix.size()).toUShort();
+    return m_port != 0;
+}
+
+QUrl DevServerProcess::url(const QString &path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path));
+}
+
+DevServerProcess::Response DevServerProcess::request(const QByteArray &method, const QString &path,
+                                                     const QByteArray &body,
+                                                     const QList<QPair<QByteArray, QByteArray>> &headers,
+                                                     int timeoutMs)
+{
+    QNetworkAccessManager manager;
+    QNetworkRequest request(url(path));
+    for (const auto &[key, value] : headers)
+        request.setRawHeader(key, value);
+    QNetworkReply *reply = manager.sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(timeoutMs);
+    loop.exec();
+    Response response;
+    if (!reply->isFinished()) {
+        reply->abort();
+        reply->deleteLater();
+        return response;
+    }
+    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.body = reply->readAll();
+    response.headers = reply->rawHeaderPairs();
+    response.json = Json::parse(response.body.toStdString(), nullptr, false);
+    if (response.json.is_discarded())
+        response.json = Json();
+    reply->deleteLater();
+    return response;
+}
+
+DevServerProcess::Response DevServerProcess::json(const QByteArray &method, const QString &path,
+                                                  const Json &body, const QString &bearer)
+{
+    QList<QPair<QByteArray, QByteArray>> headers{{"content-type", "application/json"},
+                                                 {"accept", "application/json"}};
+    if (!bearer.isEmpty())
+        headers.append({"authorization", "Bearer " + bearer.toUtf8()});
+    return request(method, path, body.is_null() ? QByteArray() : jsonBytes(body), headers);
+}
+
+DevServerProcess::Response DevServerProcess::get(const QString &path, const QString &bearer)
+{
+    return json("GET", path, Json(), bearer);
+}
+
+QString DevServerProcess::ownerToken()
+{
+    const Response r = json("POST", "/api/login",
+                            {{"email", "marta@cantinadamarta.com.br"}, {"password", "ridodor123"}});
+    return QString::fromStdString(r.json["data"]["api_token"].get<std::string>());
+}
+
+void DevServerProcess::reset()
+{
+    json("POST", "/__control/reset", Json::object());
+}
+
+PhoenixTestClient::PhoenixTestClient()
+{
+    QObject::connect(&m_socket, &QWebSocket::textMessageReceived, [this](const QString &text) {
+        Json frame = Json::parse(text.toStdString(), nullptr, false);
+        if (!frame.is_discarded())
+            m_frames.push_back(frame);
+    });
+}
+
+bool PhoenixTestClient::open(const QUrl &url)
+{
+    m_socket.open(url);
+    return QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::ConnectedState; }, 5000);
+}
+
+void PhoenixTestClient::send(const std::string &topic, const std::string &event, const Json &payload)
+{
+    const std::string ref = std::to_string(++m_ref);
+    Json frame{{"topic", topic}, {"event", event}, {"payload", payload}, {"ref", ref}};
+    if (topic != "phoenix")
+        frame["join_ref"] = ref;
+    m_socket.sendTextMessage(QString::fromStdString(frame.dump()));
+}
+
+std::optional<Json> PhoenixTestClient::waitFor(const std::function<bool(const Json &)> &match, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (true) {
+        for (size_t i = 0; i < m_frames.size(); ++i) {
+            if (match(m_frames[i])) {
+                Json found = m_frames[i];
+                m_frames.erase(m_frames.begin(), m_frames.begin() + i + 1);
+                return found;
+            }
+        }
+        if (clock.elapsed() > timeoutMs)
+            return std::nullopt;
+        QTest::qWait(10);
+    }
+}
+
+bool PhoenixTestClient::waitForDisconnect(int timeoutMs)
+{
+    return QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; },
+                           timeoutMs);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QWebSocket>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+
+using Json = nlohmann::ordered_json;
+
+// Starts ridodor-devserver on a free port for one test binary and speaks to it over real sockets.
+class DevServerProcess
+{
+public:
+    struct Response {
+        int status = 0; // 0: no answer (time-out or transport error)
+        QByteArray body;
+        Json json;
+        QByteArray header(const QByteArray &name) const;
+        QList<QPair<QByteArray, QByteArray>> headers;
+    };
+
+    ~DevServerProcess();
+
+    // Small time scale by default, so "a moment later" is a few milliseconds.
+    bool start(const QStringList &extraArguments = {"--time-scale", "0.002"});
+    quint16 port() const { return m_port; }
+    QUrl url(const QString &path) const;
+
+    Response request(const QByteArray &method, const QString &path, const QByteArray &body = {},
+                     const QList<QPair<QByteArray, QByteArray>> &headers = {}, int timeoutMs = 5000);
+    Response json(const QByteArray &method, const QString &path, const Json &body,
+                  const QString &bearer = {});
+    Response get(const QString &path, const QString &bearer = {});
+
+    QString ownerToken(); // signs the demo owner in with e-mail and password
+    void reset();
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+};
+
+// A Phoenix channel client written for the tests: frames in, frames out.
+class PhoenixTestClient
+{
+public:
+    PhoenixTestClient();
+    bool open(const QUrl &url);
+    void send(const std::string &topic, const std::string &event, const Json &payload);
+    // Waits for a frame that matches, consuming it and everything before it.
+    std::optional<Json> waitFor(const std::function<bool(const Json &)> &match, int timeoutMs = 3000);
+    bool waitForDisconnect(int timeoutMs = 3000);
+    int lastRef() const { return m_ref; }
+    QWebSocket &socket() { return m_socket; }
+
+private:
+    QWebSocket m_socket;
+    std::vector<Json> m_frames;
+    int m_ref = 0;
+};
+
+QByteArray jsonBytes(const Json &value);
+
+// QCOMPARE cannot take JSON values (its overloads trip nlohmann's conversions); this can.
+#define JCOMPARE(actual, expected)                                                                 \
+    do {                                                                                           \
+        const Json jActual_ = (actual);                                                            \
+        const Json jExpected_ = (expected);                                                        \
+        QVERIFY2(jActual_ == jExpected_,                                                           \
+                 qPrintable(QStringLiteral("%1: got %2, expected %3")                              \
+                                .arg(QLatin1String(#actual), QString::fromStdString(jActual_.dump()), \
+                                     QString::fromStdString(jExpected_.dump()))));                 \
+    } while (false)
