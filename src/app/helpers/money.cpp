@@ -1,0 +1,36 @@
+#include "money.h"
+
+#include <QStringList>
+
+QString Money::format(qint64 cents)
+{
+    const QString sign = cents < 0 ? QStringLiteral("-") : QString();
+    const quint64 amount = cents < 0 ? 0 - static_cast<quint64>(cents) : static_cast<quint64>(cents);
+    return QStringLiteral("R$ %1%2,%3").arg(sign).arg(amount / 100).arg(amount % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<qint64> Money::parse(const QString &text)
+{
+    QString kept;
+    for (const QChar ch : text) {
+        if (ch.isDigit() && ch.unicode() < 128)
+            kept.append(ch);
+        else if (ch == QLatin1Char(',') || ch == QLatin1Char('.'))
+            kept.append(QLatin1Char(','));
+    }
+    if (kept.isEmpty())
+        return std::nullopt;
+    const QStringList pieces = kept.split(QLatin1Char(','));
+    bool ok = false;
+    const QString whole = pieces.at(0).isEmpty() ? QStringLiteral("0") : pieces.at(0);
+    const qint64 reais = whole.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    if (pieces.size() < 2)
+        return reais * 100;
+    const QString fraction = pieces.at(1).leftJustified(2, QLatin1Char('0'), true);
+    const qint64 centavos = fraction.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return reais * 100 + centavos;
+}
