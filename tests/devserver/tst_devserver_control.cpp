@@ -1,0 +1,181 @@
+// The control endpoints that tests and the demo drive: failure injection, reset, the request
+// log, orders on every marketplace, and the --simulate loop.
+#include "devserver_process.h"
+
+#include <QTest>
+
+class TestDevServerControl : public QObject
+{
+    Q_OBJECT
+
+private:
+    DevServerProcess m_server;
+    QString m_token;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        m_token = m_server.ownerToken();
+    }
+    void init() { m_server.reset(); }
+
+    void failuresLastForTheirCount_data()
+    {
+        QTest::addColumn<QByteArray>("rule");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::newRow("exact path, twice") << QByteArray(R"({"path":"/api/settings","count":2,"status":503})") << "/api/settings" << 503;
+        QTest::newRow("prefix") << QByteArray(R"({"path":"/api/set*","count":2,"status":500,"body":{"message":"Manutenção"}})") << "/api/settings" << 500;
+        QTest::newRow("method filter") << QByteArray(R"({"path":"/api/settings","method":"GET","count":2,"status":429})") << "/api/settings" << 429;
+    }
+    void failuresLastForTheirCount()
+    {
+        QFETCH(QByteArray, rule);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QCOMPARE(m_server.request("POST", "/__control/failures", rule, {{"content-type", "application/json"}}).status, 201);
+        for (int i = 0; i < 2; ++i) {
+            const auto r = m_server.get(path);
+            QCOMPARE(r.status, status);
+            QVERIFY(r.json["message"].is_string());
+        }
+        QCOMPARE(m_server.get(path).status, 200);
+    }
+
+    void hangingCallNeverAnswers()
+    {
+        QCOMPARE(m_server.json("POST", "/__control/failures", {{"path", "/api/heartbeat"}, {"hang", true}}).status, 201);
+        const auto hung = m_server.request("POST", "/api/heartbeat", {}, {{"authorization", "Bearer " + m_token.toUtf8()}}, 300);
+        QCOMPARE(hung.status, 0);
+        QCOMPARE(m_server.json("POST", "/api/heartbeat", Json(), m_token).status, 200);
+    }
+
+    void badRulesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("rule");
+        QTest::newRow("no path") << QByteArray(R"({"status":500})");
+        QTest::newRow("relative path") << QByteArray(R"({"path":"api/login"})");
+        QTest::newRow("not a status") << QByteArray(R"({"path":"/api/login","status":42})");
+        QTest::newRow("not JSON") << QByteArray("path=/api/login");
+    }
+    void badRulesAreRefused()
+    {
+        QFETCH(QByteArray, rule);
+        const auto r = m_server.request("POST", "/__control/failures", rule, {{"content-type", "application/json"}});
+        QCOMPARE(r.status, 422);
+        QVERIFY(r.json["message"].is_string());
+    }
+
+    void resetGoesBackToTheSeed()
+    {
+        const size_t seeded = m_server.get("/api/orders", m_token).json.size();
+        m_server.json("POST", "/__control/orders", {{"provider", "storefront"}});
+        m_server.json("DELETE", "/api/providers/13", Json(), m_token);
+        m_server.json("POST", "/__control/failures", {{"path", "/api/orders"}, {"count", 5}, {"status", 500}});
+        m_server.reset();
+        QVERIFY(m_server.get("/__control/requests").json["requests"].empty());
+        QCOMPARE(m_server.get("/api/orders", m_token).json.size(), seeded);
+        QCOMPARE(m_server.get("/api/providers", m_token).json.size(), size_t(5));
+    }
+
+    void requestLogKeepsWhatWasSent()
+    {
+        m_server.request("DELETE", "/__control/requests");
+        m_server.request("POST", "/api/orders?x=1", R"({"data":{}})",
+                         {{"authorization", "Bearer segredo"}, {"content-type", "application/json"}});
+        const Json entries = m_server.get("/__control/requests?path=/api/").json["requests"];
+        QCOMPARE(entries.size(), size_t(1));
+        const Json &e = entries[0];
+        JCOMPARE(e["method"], "POST");
+        JCOMPARE(e["path"], "/api/orders");
+        JCOMPARE(e["query"], "x=1");
+        JCOMPARE(e["headers"]["authorization"], "Bearer segredo");
+        JCOMPARE(e["json"], Json({{"data", Json::object()}}));
+        JCOMPARE(e["status"], 401);
+        // Control calls are not in the log.
+        QVERIFY(m_server.get("/__control/requests?path=/__control").json["requests"].empty());
+    }
+
+    void ordersOnEveryMarketplace_data()
+    {
+        QTest::addColumn<QString>("marketplace");
+        QTest::addColumn<QString>("arrives");
+        QTest::newRow("storefront") << "storefront" << "stored";
+        QTest::newRow("Anota AI") << "anotaai" << "stored";
+        QTest::newRow("iFood") << "ifood" << "event";
+        QTest::newRow("Delivery Much") << "deliverymuch" << "document";
+    }
+    void ordersOnEveryMarketplace()
+    {
+        QFETCH(QString, marketplace);
+        QFETCH(QString, arrives);
+        const auto created = m_server.json("POST", "/__control/orders", {{"provider", marketplace.toStdString()}, {"scheduled", true}});
+        QCOMPARE(created.status, 201);
+        const auto user = m_server.json("POST", "/api/login", {{"token", "demo-handover-5c1e2a"}}).json["data"];
+        if (arrives == "stored") {
+            bool found = false;
+            for (const Json &o : m_server.get("/api/orders", m_token).json)
+                found = found || (o["id"] == created.json["order"]["id"] && o["is_scheduled"] == true);
+            QVERIFY(found);
+        } else if (arrives == "event") {
+            const QString token = QString::fromStdString(user["providers"][0]["token"].get<std::string>());
+            bool found = false;
+            for (const Json &e : m_server.get("/ifood/events/v1.0/events:polling", token).json)
+                found = found || (e["code"] == "PLC" && e["orderId"] == created.json["order_id"]);
+            QVERIFY(found);
+        } else {
+            const QString token = QString::fromStdString(user["providers"][1]["token"].get<std::string>());
+            bool found = false;
+            const Json docs = m_server.get("/deliverymuch/orders?limit=500", token).json["docs"];
+            for (const Json &d : docs)
+                found = found || (d["id"] == created.json["order_id"] && d["stage"] == "WAITING_COMPANY");
+            QVERIFY(found);
+        }
+    }
+
+    void unknownMarketplaceOrConnectionIsRefused()
+    {
+        QCOMPARE(m_server.json("POST", "/__control/orders", {{"provider", "rappi"}}).status, 422);
+        QCOMPARE(m_server.json("POST", "/__control/orders", {{"provider", "aipede"}}).status, 422); // not connected
+        QCOMPARE(m_server.json("POST", "/__control/orders", Json::object()).status, 422);
+    }
+
+    void emittedIfoodEventWaitsForThePoll()
+    {
+        const auto user = m_server.json("POST", "/api/login", {{"token", "demo-handover-5c1e2a"}}).json["data"];
+        const QString token = QString::fromStdString(user["providers"][0]["token"].get<std::string>());
+        const auto created = m_server.json("POST", "/__control/orders", {{"provider", "ifood"}});
+        const auto emitted = m_server.json("POST", "/__control/ifood/events",
+                                           {{"order_id", created.json["order_id"]}, {"code", "HSD"},
+                                            {"metadata", {{"action", "PROPOSED_ADDITIONAL_TIME"}}}});
+        QCOMPARE(emitted.status, 201);
+        JCOMPARE(emitted.json["event"]["metadata"]["action"], "PROPOSED_ADDITIONAL_TIME");
+        QVERIFY(emitted.json["event"]["metadata"]["disputeId"].is_string());
+        bool found = false;
+        for (const Json &e : m_server.get("/ifood/events/v1.0/events:polling", token).json)
+            found = found || e["id"] == emitted.json["event"]["id"];
+        QVERIFY(found);
+        QCOMPARE(m_server.json("POST", "/__control/ifood/events", {{"order_id", "nada"}, {"code", "CFM"}}).status, 404);
+    }
+
+    void simulateBringsOrders()
+    {
+        DevServerProcess simulated;
+        QVERIFY(simulated.start({"--simulate", "--time-scale", "0.001"}));
+        const QString token = simulated.ownerToken();
+        const auto user = simulated.json("POST", "/api/login", {{"token", "demo-handover-5c1e2a"}}).json["data"];
+        const QString ifoodToken = QString::fromStdString(user["providers"][0]["token"].get<std::string>());
+        const QString dmToken = QString::fromStdString(user["providers"][1]["token"].get<std::string>());
+        auto total = [&] {
+            return simulated.get("/api/orders", token).json.size()
+                   + simulated.get("/ifood/events/v1.0/events:polling", ifoodToken).json.size()
+                   + simulated.get("/deliverymuch/orders?limit=500", dmToken).json["docs"].size();
+        };
+        const size_t before = total();
+        QVERIFY(QTest::qWaitFor([&] { return total() >= before + 3; }, 5000));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDevServerControl)
+#include "tst_devserver_control.moc"
