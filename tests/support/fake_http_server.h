@@ -50,6 +50,12 @@ public:
     const QList<Request> &requests() const { return m_requests; }
     QList<Request> requestsTo(const QString &path) const;
     void clear() { m_requests.clear(); }
+    // Forgets the script and the log.
+    void reset()
+    {
+        m_script.clear();
+        m_requests.clear();
+    }
 
 private:
     void onNewConnection();

@@ -1,5 +1,6 @@
 #include "hand_over.h"
 
+#include "core/errors.h"
 #include "core/method_channel.h"
 #include "core/run_detached.h"
 #include "helpers/app_dialogs.h"

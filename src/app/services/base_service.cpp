@@ -152,12 +152,10 @@ QCoro::Task<HttpResponse> BaseService::postForm(QString path, QUrlQuery form)
                 QByteArrayLiteral("application/x-www-form-urlencoded"));
 }
 
-void BaseService::expectStatus(const HttpResponse &response, std::initializer_list<int> success)
+void BaseService::expectStatus(const HttpResponse &response, int success, int alsoSuccess)
 {
-    for (int ok : success) {
-        if (response.status == ok)
-            return;
-    }
+    if (response.status == success || (alsoSuccess >= 0 && response.status == alsoSuccess))
+        return;
     throw defaultException(response.message());
 }
 

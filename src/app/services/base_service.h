@@ -45,8 +45,8 @@ protected:
     QCoro::Task<HttpResponse> send(QByteArray verb, QString path, QUrlQuery query, std::optional<QByteArray> body,
                                    QByteArray contentType);
 
-    // Throws defaultException with the body's message unless the status is one of `success`.
-    static void expectStatus(const HttpResponse &response, std::initializer_list<int> success);
+    // Throws defaultException with the body's message unless the status is a success one.
+    static void expectStatus(const HttpResponse &response, int success, int alsoSuccess = -1);
     // The "data" member of an object body, or the body itself.
     static const Json &dataOf(const HttpResponse &response);
 

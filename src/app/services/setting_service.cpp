@@ -10,6 +10,6 @@ QCoro::Task<Setting> SettingService::getSettings()
     query.addQueryItem(QStringLiteral("platform"), QStringLiteral("linux"));
     query.addQueryItem(QStringLiteral("version"), info.version + QLatin1Char('+') + info.buildNumber);
     const HttpResponse response = co_await get(QStringLiteral("settings"), query);
-    expectStatus(response, {200});
+    expectStatus(response, 200);
     co_return Setting::fromApiJson(response.json);
 }

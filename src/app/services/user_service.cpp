@@ -7,7 +7,7 @@
 QCoro::Task<QList<qint64>> UserService::heartbeat()
 {
     const HttpResponse response = co_await post(QStringLiteral("heartbeat"));
-    expectStatus(response, {200});
+    expectStatus(response, 200);
     const Json &body = response.json;
     const Json empty;
 

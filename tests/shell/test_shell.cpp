@@ -1,0 +1,155 @@
+#include "core/errors.h"
+#include "core/method_channel.h"
+#include "helpers/navigator.h"
+#include "main/hand_over.h"
+#include "main/window_controller.h"
+#include "main/window_event_handler.h"
+#include "repositories/global_state.h"
+#include "repositories/user_repository.h"
+#include "run_task.h"
+#include "test_env.h"
+#include "views/screens/auth/login_page.h"
+#include "views/screens/splash/splash_page.h"
+
+#include <QAbstractButton>
+#include <QMainWindow>
+#include <QTest>
+
+namespace {
+MethodChannel *hostEnd() { return MethodChannel::endpoint(QStringLiteral("ridodor"), MethodChannel::Side::Host); }
+
+void signInSomeone()
+{
+    auto user = std::make_shared<User>(User::fromJson(Json::parse(R"({"id":1,"name":"A","email":"e","role":"user","api_token":"old"})")));
+    TestTasks::run(UserRepository::setUserData(user));
+}
+
+QAbstractButton *buttonWithText(QWidget *root, const QString &text)
+{
+    for (auto *button : root->findChildren<QAbstractButton *>()) {
+        if (button->isVisible() && button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+} // namespace
+
+class TestShell : public QObject
+{
+    Q_OBJECT
+    TestEnv m_env;
+    QMainWindow m_window;
+    Navigator *m_navigator = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        m_navigator = new Navigator();
+        m_window.setCentralWidget(m_navigator);
+        m_window.resize(1000, 700);
+        m_window.show();
+        WindowController::instance().attach(&m_window);
+        WindowEventHandler::create();
+        HandOver::registerChannelHandler();
+    }
+
+    void init()
+    {
+        Device d;
+        device().setValue(d);
+        TestTasks::run(UserRepository::setUserData(nullptr));
+        m_navigator->replaceAll(new SplashPage());
+        m_window.showNormal();
+    }
+
+    void handlersAreCreatedOnce()
+    {
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, WindowEventHandler::create());
+    }
+
+    void closeOnHomeKeepsRunning()
+    {
+        auto &controller = WindowController::instance();
+        controller.setPreventClose(true);
+        homeScreenActive() = true;
+        m_window.close();
+        // No tray offscreen: the window is minimised so it can be found again.
+        QTRY_VERIFY(m_window.isMinimized() || !m_window.isVisible());
+        QVERIFY(controller.preventClose());
+        QVERIFY(m_window.isVisible());
+    }
+
+    void closeElsewhereQuits()
+    {
+        auto &controller = WindowController::instance();
+        controller.setPreventClose(true);
+        homeScreenActive() = false;
+        m_window.close();
+        QVERIFY(!controller.preventClose());
+        QVERIFY(!m_window.isVisible());
+    }
+
+    void tokenBeforeStart()
+    {
+        signInSomeone();
+        hostEnd()->setMethodCallHandler([](const QString &, const QVariant &) -> QVariant { return QStringLiteral("tok||ifood"); });
+        TestTasks::run(HandOver::checkInitialToken());
+        QVERIFY(!currentUser().value());
+        QCOMPARE(device().value().token, std::optional<QString>(QStringLiteral("tok||ifood")));
+        QCOMPARE(TestTasks::run(UserRepository::getUserData()), nullptr);
+    }
+
+    void emptyOrFailingInitialTokenChangesNothing()
+    {
+        signInSomeone();
+        hostEnd()->setMethodCallHandler([](const QString &, const QVariant &) -> QVariant { return QString(); });
+        TestTasks::run(HandOver::checkInitialToken());
+        hostEnd()->setMethodCallHandler([](const QString &m, const QVariant &) -> QVariant { throw NotImplementedError(m); });
+        TestTasks::run(HandOver::checkInitialToken());
+        QVERIFY(currentUser().value());
+        QVERIFY(!device().value().token);
+    }
+
+    void tokenWhileRunning_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("answer"); // button pressed on the confirmation, empty when none shows
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("nobody signed in") << false << "novo" << "" << true;
+        QTest::newRow("nobody, empty token") << false << "" << "" << true;
+        QTest::newRow("signed in, empty token") << true << "" << "" << false;
+        QTest::newRow("signed in, confirmed") << true << "novo" << "Trocar de conta" << true;
+        QTest::newRow("signed in, cancelled") << true << "novo" << "Cancelar" << false;
+    }
+    void tokenWhileRunning()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QString, token);
+        QFETCH(QString, answer);
+        QFETCH(bool, switched);
+        if (signedIn)
+            signInSomeone();
+
+        auto *app = MethodChannel::endpoint(QStringLiteral("ridodor"), MethodChannel::Side::App);
+        Q_UNUSED(app);
+        TestTasks::run(hostEnd()->invokeMethod(QStringLiteral("onTokenReceived"), token));
+        if (!answer.isEmpty()) {
+            QTRY_VERIFY(buttonWithText(&m_window, answer));
+            buttonWithText(&m_window, answer)->click();
+        }
+        if (switched) {
+            QTRY_VERIFY(qobject_cast<LoginPage *>(m_navigator->currentPage()));
+            QTRY_VERIFY(!currentUser().value());
+            QCOMPARE(device().value().token, std::optional<QString>(token));
+        } else {
+            QTest::qWait(50);
+            QVERIFY(qobject_cast<SplashPage *>(m_navigator->currentPage()));
+            QCOMPARE(bool(currentUser().value()), signedIn);
+            QVERIFY(!device().value().token);
+        }
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "test_shell.moc"
