@@ -1,0 +1,109 @@
+#include "checkbox_control.h"
+
+#include "helpers/app_colors.h"
+#include "helpers/app_icons.h"
+#include "helpers/app_styles.h"
+
+#include <QPainter>
+
+namespace {
+constexpr int kBox = 20;
+constexpr int kGap = 10;
+constexpr int kTop = 2;
+QFont titleFont() { return AppStyles::font(14, QFont::Medium); }
+QFont subtitleFont() { return AppStyles::font(12, QFont::Normal); }
+} // namespace
+
+CheckboxControl::CheckboxControl(const QString &title, const QString &subtitle, QWidget *parent)
+    : QAbstractButton(parent), m_subtitle(subtitle)
+{
+    setObjectName(QStringLiteral("checkboxControl"));
+    setCheckable(true);
+    setText(title);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void CheckboxControl::setSubtitle(const QString &subtitle)
+{
+    m_subtitle = subtitle;
+    updateGeometry();
+    update();
+}
+
+QRect CheckboxControl::titleRect(int width) const
+{
+    const int textWidth = std::max(1, width - kBox - kGap);
+    const QRect bounds = QFontMetrics(titleFont()).boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, text());
+    return QRect(kBox + kGap, kTop, textWidth, std::max(bounds.height(), kBox));
+}
+
+QRect CheckboxControl::subtitleRect(int width) const
+{
+    if (m_subtitle.isEmpty())
+        return {};
+    const QRect title = titleRect(width);
+    const QRect bounds =
+        QFontMetrics(subtitleFont()).boundingRect(QRect(0, 0, title.width(), 10000), Qt::TextWordWrap, m_subtitle);
+    return QRect(title.left(), title.bottom() + 1, title.width(), bounds.height());
+}
+
+int CheckboxControl::heightForWidth(int width) const
+{
+    const QRect sub = subtitleRect(width);
+    return (sub.isNull() ? titleRect(width).bottom() : sub.bottom()) + 1 + kTop;
+}
+
+QSize CheckboxControl::sizeHint() const
+{
+    const int w = kBox + kGap
+                  + std::max(QFontMetrics(titleFont()).horizontalAdvance(text()),
+                             QFontMetrics(subtitleFont()).horizontalAdvance(m_subtitle))
+                  + 2;
+    const int capped = std::min(w, 420);
+    return QSize(capped, heightForWidth(capped));
+}
+
+QSize CheckboxControl::minimumSizeHint() const { return QSize(kBox + kGap + 40, kBox + 2 * kTop); }
+
+void CheckboxControl::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect title = titleRect(width());
+    const int lineHeight = QFontMetrics(titleFont()).height();
+    const QRectF box(1, kTop + std::max(0, (lineHeight - kBox) / 2) + 1, kBox - 2, kBox - 2);
+
+    const QColor accent = isEnabled() ? AppColors::primary() : AppColors::disabledGrey();
+    if (isChecked()) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(accent);
+        p.drawRoundedRect(box, 5, 5);
+        p.drawPixmap(box.toRect().adjusted(1, 1, -1, -1),
+                     AppIcons::pixmap(AppIcons::check, isEnabled() ? AppColors::onPrimary() : AppColors::textMuted(), 16));
+    } else {
+        QColor edge = isEnabled() ? AppColors::outline() : AppColors::disabledGrey();
+        if (underMouse() && isEnabled())
+            edge = AppColors::primary();
+        p.setPen(QPen(edge, 1.8));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
+    }
+    if (hasFocus()) {
+        p.setPen(QPen(AppColors::withAlpha(AppColors::secondary(), 0.8), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(-3, -3, 3, 3), 7, 7);
+    }
+
+    p.setFont(titleFont());
+    p.setPen(isEnabled() ? AppColors::input() : AppColors::textMuted());
+    p.drawText(title, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text());
+    if (!m_subtitle.isEmpty()) {
+        p.setFont(subtitleFont());
+        p.setPen(AppColors::textMuted());
+        p.drawText(subtitleRect(width()), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, m_subtitle);
+    }
+}

@@ -1,0 +1,121 @@
+#include "custom_select.h"
+
+#include "helpers/app_colors.h"
+#include "helpers/app_icons.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
+
+CustomSelect::CustomSelect(QWidget *parent) : FormField(parent)
+{
+    setObjectName(QStringLiteral("customSelect"));
+    m_frame = new QFrame(this);
+    m_frame->setObjectName(QStringLiteral("fieldFrame"));
+    m_frame->setMinimumHeight(48);
+    auto *row = new QHBoxLayout(m_frame);
+    row->setContentsMargins(14, 0, 8, 0);
+    row->setSpacing(4);
+
+    m_combo = new QComboBox(m_frame);
+    m_combo->setObjectName(QStringLiteral("selectCombo"));
+    m_combo->setPlaceholderText(QStringLiteral("- Selecione -"));
+    m_combo->setMinimumHeight(46);
+    m_combo->setCursor(Qt::PointingHandCursor);
+    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_combo->setMinimumContentsLength(8);
+    // The arrow is ours, drawn in the theme's colours.
+    m_combo->setStyleSheet(QStringLiteral("QComboBox::down-arrow { image: none; width: 0; }"
+                                          "QComboBox::drop-down { width: 0; border: none; }"));
+    row->addWidget(m_combo, 1);
+
+    m_clear = new QToolButton(m_frame);
+    m_clear->setObjectName(QStringLiteral("selectClear"));
+    m_clear->setIcon(AppIcons::icon(AppIcons::close, AppColors::textMuted(), 16));
+    m_clear->setToolTip(QStringLiteral("Limpar"));
+    m_clear->setCursor(Qt::PointingHandCursor);
+    m_clear->hide();
+    row->addWidget(m_clear);
+
+    auto *arrow = new QToolButton(m_frame);
+    arrow->setObjectName(QStringLiteral("selectArrow"));
+    arrow->setIcon(AppIcons::icon(AppIcons::chevronDown, AppColors::textMuted(), 20));
+    arrow->setIconSize(QSize(20, 20));
+    arrow->setCursor(Qt::PointingHandCursor);
+    row->addWidget(arrow);
+
+    connect(arrow, &QToolButton::clicked, m_combo, &QComboBox::showPopup);
+    connect(m_clear, &QToolButton::clicked, this, [this] { setValue(QVariant()); });
+    connect(m_combo, &QComboBox::currentIndexChanged, this, [this] {
+        refreshClear();
+        if (hasError() && m_rule)
+            setErrorText(m_rule(value()));
+        emit valueChanged(value());
+    });
+
+    setControl(m_frame);
+    setFocusProxy(m_combo);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void CustomSelect::setOptions(const QList<QVariant> &values, LabelOf labelOf)
+{
+    const QVariant previous = value();
+    const QSignalBlocker blocker(m_combo);
+    m_values = values;
+    m_combo->clear();
+    for (const QVariant &v : values)
+        m_combo->addItem(labelOf ? labelOf(v) : v.toString());
+    m_combo->setCurrentIndex(m_values.indexOf(previous));
+    refreshClear();
+}
+
+QVariant CustomSelect::value() const
+{
+    const int index = m_combo->currentIndex();
+    return index >= 0 && index < m_values.size() ? m_values.at(index) : QVariant();
+}
+
+void CustomSelect::setValue(const QVariant &value)
+{
+    m_combo->setCurrentIndex(value.isValid() ? m_values.indexOf(value) : -1);
+}
+
+void CustomSelect::setHint(const QString &hint) { m_combo->setPlaceholderText(hint); }
+
+void CustomSelect::setOutlined(bool outlined)
+{
+    m_frame->setProperty("outlined", outlined);
+    m_frame->style()->unpolish(m_frame);
+    m_frame->style()->polish(m_frame);
+}
+
+void CustomSelect::setClearable(bool clearable)
+{
+    m_clearable = clearable;
+    refreshClear();
+}
+
+void CustomSelect::refreshClear() { m_clear->setVisible(m_clearable && value().isValid()); }
+
+bool CustomSelect::validate()
+{
+    setErrorText(m_rule ? m_rule(value()) : std::nullopt);
+    return !hasError();
+}
+
+void CustomSelect::save()
+{
+    if (m_onSaved)
+        m_onSaved(value());
+}
+
+void CustomSelect::showErrorState(bool error)
+{
+    m_frame->setProperty("error", error);
+    m_frame->style()->unpolish(m_frame);
+    m_frame->style()->polish(m_frame);
+}
