@@ -34,7 +34,7 @@ private:
     std::optional<Json> waitForEvent(const std::string &orderId, const std::string &code)
     {
         std::optional<Json> found;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             for (const Json &e : m_seen)
                 if (e["orderId"] == orderId && e["code"] == code)
                     found = e;
