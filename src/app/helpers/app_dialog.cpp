@@ -72,7 +72,7 @@ AppDialog::AppDialog(QWidget *root, QWidget *content, const QString &title, cons
                                         .arg(AppRadius::md));
 
     auto *column = new QVBoxLayout(m_card);
-    column->setContentsMargins(0, m_sheet ? 10 : kMargin, 0, 0);
+    column->setContentsMargins(0, m_sheet ? 10 : 20, 0, 0);
     column->setSpacing(0);
     if (m_sheet) {
         auto *handle = new QFrame(m_card);
@@ -94,9 +94,10 @@ AppDialog::AppDialog(QWidget *root, QWidget *content, const QString &title, cons
     auto *holder = new QWidget();
     holder->setObjectName(QStringLiteral("dialogContent"));
     auto *holderLayout = new QVBoxLayout(holder);
-    holderLayout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    holderLayout->setContentsMargins(kMargin, 12, kMargin, 20);
     if (content)
         holderLayout->addWidget(content);
+    holderLayout->addStretch(1); // short content sits at the top of a tall sheet
     m_scroll->setWidget(holder);
     m_scroll->viewport()->setAutoFillBackground(false);
     holder->setAutoFillBackground(false);
@@ -206,7 +207,10 @@ void AppDialog::place()
     }
     const int maxW = std::max(0, std::min(m_options.maxWidth, W - 80));
     const int minW = std::min(maxW, 320);
-    const int hint = m_content ? m_content->sizeHint().width() + 2 * kMargin : minW;
+    // Content that asks to expand gets the widest card allowed; other content its own width.
+    int hint = m_content ? m_content->sizeHint().width() + 2 * kMargin : minW;
+    if (m_content && (m_content->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag))
+        hint = maxW;
     const int w = std::clamp(hint, minW, maxW);
     // Height: what the title and the content need at that width, up to the window minus a margin.
     m_card->setFixedWidth(w);

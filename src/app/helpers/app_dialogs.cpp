@@ -34,6 +34,7 @@ QCoro::Task<std::optional<bool>> AppDialogs::showConfirmDialog(QWidget *context,
 {
     auto *content = new QWidget();
     content->setObjectName(QStringLiteral("confirmContent"));
+    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);

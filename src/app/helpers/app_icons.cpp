@@ -43,6 +43,22 @@ void draw(QPainter &p, AppIcons::Shape shape, const QColor &color)
         p.drawPath(path);
         break;
     }
+    case AppIcons::chevronLeft: {
+        QPainterPath path;
+        path.moveTo(14, 7);
+        path.lineTo(9, 12);
+        path.lineTo(14, 17);
+        p.drawPath(path);
+        break;
+    }
+    case AppIcons::chevronRight: {
+        QPainterPath path;
+        path.moveTo(10, 7);
+        path.lineTo(15, 12);
+        path.lineTo(10, 17);
+        p.drawPath(path);
+        break;
+    }
     case AppIcons::search:
         p.drawEllipse(QRectF(5, 5, 11.5, 11.5));
         p.drawLine(QPointF(15, 15), QPointF(19.5, 19.5));

@@ -8,7 +8,7 @@
 class AppIcons
 {
 public:
-    enum Shape { check, close, lock, calendar, chevronDown, search, info, alert, person };
+    enum Shape { check, close, lock, calendar, chevronDown, chevronLeft, chevronRight, search, info, alert, person };
 
     static QPixmap pixmap(Shape shape, const QColor &color, int size = 20, qreal devicePixelRatio = 2.0);
     static QIcon icon(Shape shape, const QColor &color, int size = 20);

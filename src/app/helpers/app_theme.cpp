@@ -146,6 +146,7 @@ QFrame#fieldFrame QLineEdit, QFrame#fieldFrame QPlainTextEdit, QFrame#fieldFrame
   background: transparent; border: none; padding: 0; border-radius: 0;
 }
 QComboBox::drop-down { border: none; width: 24px; }
+QComboBox[empty="true"] { color: %14; }
 QComboBox QAbstractItemView {
   background: %11; color: %2; border: 1px solid %3; border-radius: %12px; padding: 4px; outline: none;
   selection-background-color: %13; selection-color: %2;
@@ -156,7 +157,7 @@ QComboBox QAbstractItemView {
                .arg(c(C::withAlpha(accent, 0.35)), c(C::input()), c(C::secondary()), c(C::textMuted()), c(danger))
                .arg(c(C::blend(fill, C::disabledGrey(), 0.6)), c(C::surface()))
                .arg(AppRadius::sm)
-               .arg(c(C::withAlpha(accent, 0.15)));
+               .arg(c(C::withAlpha(accent, 0.15)), c(C::withAlpha(C::input(), 0.4)));
 
     css += QStringLiteral(R"(
 QCheckBox { spacing: 10px; font-size: 14px; }

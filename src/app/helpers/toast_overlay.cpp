@@ -86,33 +86,49 @@ void ToastOverlay::show(ToastCard::Kind kind, const QString &title, const QStrin
 void ToastOverlay::enter(ToastCard *card)
 {
     card->setState(ToastCard::State::entering);
-    relayout(true);
-    const QPoint target = card->pos();
-    card->move(target.x(), -card->height());
+    card->move(0, -card->height());
     card->show();
     auto *opacity = fader(card);
     opacity->setOpacity(0.0);
-
-    auto *group = new QParallelAnimationGroup(card);
-    auto *slide = new QPropertyAnimation(card, "pos", group);
-    slide->setDuration(ms(350ms));
-    slide->setStartValue(card->pos());
-    slide->setEndValue(target);
-    slide->setEasingCurve(QEasingCurve::OutCubic);
-    auto *fade = new QPropertyAnimation(opacity, "opacity", group);
+    auto *fade = new QPropertyAnimation(opacity, "opacity", card);
     fade->setDuration(ms(250ms));
     fade->setStartValue(0.0);
     fade->setEndValue(1.0);
-    group->addAnimation(slide);
-    group->addAnimation(fade);
-    connect(group, &QAbstractAnimation::finished, card, [card] {
+    connect(fade, &QAbstractAnimation::finished, card, [card] {
         if (card->state() == ToastCard::State::entering) {
             card->setState(ToastCard::State::shown);
             card->setGraphicsEffect(nullptr); // no offscreen pass for a card at rest
         }
     });
-    group->start(QAbstractAnimation::DeleteWhenStopped);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+    relayout(true); // slides it down from above the window
     card->startCountdown();
+}
+
+void ToastOverlay::moveCard(ToastCard *card, QPoint target, bool animated)
+{
+    auto *motion = card->findChild<QPropertyAnimation *>(QStringLiteral("motion"));
+    if (!animated) {
+        if (motion)
+            motion->stop();
+        card->move(target);
+        return;
+    }
+    if (motion && motion->state() == QAbstractAnimation::Running && motion->endValue().toPoint() == target)
+        return;
+    if (card->pos() == target)
+        return;
+    if (!motion) {
+        motion = new QPropertyAnimation(card, "pos", card);
+        motion->setObjectName(QStringLiteral("motion"));
+        motion->setEasingCurve(QEasingCurve::OutCubic);
+    }
+    // Restarted from where the card is, so a card still sliding in follows a newer target.
+    motion->stop();
+    motion->setDuration(ms(card->state() == ToastCard::State::entering ? 350ms : 220ms));
+    motion->setStartValue(card->pos());
+    motion->setEndValue(target);
+    motion->start();
 }
 
 void ToastOverlay::dismiss(ToastCard *card)
@@ -124,6 +140,8 @@ void ToastOverlay::dismiss(ToastCard *card)
         return;
     }
     card->setState(ToastCard::State::leaving);
+    if (auto *motion = card->findChild<QPropertyAnimation *>(QStringLiteral("motion")))
+        motion->stop();
     auto *opacity = fader(card);
     auto *group = new QParallelAnimationGroup(card);
     auto *slide = new QPropertyAnimation(card, "pos", group);
@@ -181,16 +199,7 @@ void ToastOverlay::relayout(bool animated)
         }
         if (card->state() == ToastCard::State::pending)
             continue;
-        const QPoint target(0, y);
-        if (animated && card->state() == ToastCard::State::shown && card->pos() != target) {
-            auto *move = new QPropertyAnimation(card, "pos", card);
-            move->setDuration(ms(200ms));
-            move->setEndValue(target);
-            move->setEasingCurve(QEasingCurve::OutCubic);
-            move->start(QAbstractAnimation::DeleteWhenStopped);
-        } else {
-            card->move(target);
-        }
+        moveCard(card, QPoint(0, y), animated);
         y += card->height() + kGap;
         bottom = std::max(bottom, y - kGap);
     }

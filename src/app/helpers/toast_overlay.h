@@ -25,6 +25,7 @@ protected:
 private:
     void enter(ToastCard *card);
     void relayout(bool animated);
+    void moveCard(ToastCard *card, QPoint target, bool animated);
     void remove(ToastCard *card);
     int columnWidth() const;
 

@@ -8,11 +8,18 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 namespace {
 constexpr int kIconSize = 20;
 constexpr int kIconGap = 8;
 constexpr int kPadding = 20;
+
+// Fractional advances rounded up: the integer metrics are a pixel short and would elide the label.
+int textAdvance(const QFont &font, const QString &text)
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 1;
+}
 
 double luminance(const QColor &c)
 {
@@ -120,7 +127,7 @@ QSize CustomButton::sizeHint() const
     if (m_content)
         w = m_content->sizeHint().width() + 2 * kPadding;
     else {
-        w = fontMetrics().horizontalAdvance(text()) + 2 * kPadding;
+        w = textAdvance(font(), text()) + 2 * kPadding;
         if (m_iconShape)
             w += kIconSize + (text().isEmpty() ? 0 : kIconGap);
     }
@@ -163,7 +170,7 @@ void CustomButton::paintEvent(QPaintEvent *)
 
     p.setFont(font());
     p.setPen(foreground);
-    const int textWidth = fontMetrics().horizontalAdvance(text());
+    const int textWidth = textAdvance(font(), text());
     const int iconWidth = m_iconShape ? kIconSize + (text().isEmpty() ? 0 : kIconGap) : 0;
     const int total = std::min(textWidth + iconWidth, width() - 2 * 8);
     int x = (width() - total) / 2;
@@ -172,7 +179,7 @@ void CustomButton::paintEvent(QPaintEvent *)
         x += iconWidth;
     }
     const int available = total - iconWidth;
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, available);
+    const QString shown = available >= textWidth ? text() : fontMetrics().elidedText(text(), Qt::ElideRight, available);
     p.drawText(QRect(x, 0, available, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
     if (m_iconShape && m_iconPosition == IconPosition::end)
         p.drawPixmap(x + available + kIconGap, (height() - kIconSize) / 2,

@@ -58,6 +58,7 @@ CustomSelect::CustomSelect(QWidget *parent) : FormField(parent)
 
     setControl(m_frame);
     setFocusProxy(m_combo);
+    refreshClear();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -99,7 +100,17 @@ void CustomSelect::setClearable(bool clearable)
     refreshClear();
 }
 
-void CustomSelect::refreshClear() { m_clear->setVisible(m_clearable && value().isValid()); }
+void CustomSelect::refreshClear()
+{
+    m_clear->setVisible(m_clearable && value().isValid());
+    // The hint shows in the muted hint colour, not as if it were a chosen value.
+    const bool empty = m_combo->currentIndex() < 0;
+    if (m_combo->property("empty").toBool() != empty) {
+        m_combo->setProperty("empty", empty);
+        m_combo->style()->unpolish(m_combo);
+        m_combo->style()->polish(m_combo);
+    }
+}
 
 bool CustomSelect::validate()
 {

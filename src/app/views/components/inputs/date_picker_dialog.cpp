@@ -3,6 +3,7 @@
 #include "custom_button.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_dialogs.h"
+#include "helpers/app_icons.h"
 #include "helpers/app_styles.h"
 
 #include <QCalendarWidget>
@@ -17,21 +18,22 @@ QString calendarStyle()
 {
     const auto c = [](const QColor &color) { return AppColors::css(color); };
     return QStringLiteral(R"(
-QCalendarWidget QWidget#qt_calendar_navigationbar { background: transparent; padding: 4px 0 8px 0; }
+QCalendarWidget QWidget { alternate-background-color: %6; }
+QCalendarWidget QWidget#qt_calendar_navigationbar { background: %6; padding: 0 0 8px 0; }
 QCalendarWidget QToolButton { color: %1; font-size: 15px; font-weight: 600; padding: 6px 10px; border-radius: 8px; }
 QCalendarWidget QToolButton:hover { background: %2; }
 QCalendarWidget QToolButton::menu-indicator { image: none; width: 0; }
-QCalendarWidget QToolButton#qt_calendar_prevmonth, QCalendarWidget QToolButton#qt_calendar_nextmonth { qproperty-icon: none; min-width: 28px; }
+QCalendarWidget QToolButton#qt_calendar_prevmonth, QCalendarWidget QToolButton#qt_calendar_nextmonth { min-width: 28px; }
 QCalendarWidget QSpinBox { padding: 2px 6px; font-size: 15px; }
 QCalendarWidget QAbstractItemView:enabled {
-  background: transparent; color: %1; font-size: 14px; outline: none;
+  background: %6; color: %1; font-size: 14px; outline: none;
   selection-background-color: %3; selection-color: %4;
 }
 QCalendarWidget QAbstractItemView:disabled { color: %5; }
 QCalendarWidget QMenu { font-size: 14px; }
 )")
         .arg(c(AppColors::input()), c(AppColors::surfaceVariant()), c(AppColors::primary()), c(AppColors::onPrimary()),
-             c(AppColors::withAlpha(AppColors::textMuted(), 0.5)));
+             c(AppColors::withAlpha(AppColors::textMuted(), 0.5)), c(AppColors::surface()));
 }
 } // namespace
 
@@ -51,6 +53,14 @@ QWidget *DatePickerDialog::buildCalendar(QDate initial, QDate first, QDate last)
     calendar->setSelectedDate(initial);
     calendar->setStyleSheet(calendarStyle());
     calendar->setMinimumSize(320, 300);
+    // Month arrows in the theme's colours instead of the style's bitmaps.
+    for (const auto &[name, shape] : {std::pair{"qt_calendar_prevmonth", AppIcons::chevronLeft},
+                                      std::pair{"qt_calendar_nextmonth", AppIcons::chevronRight}}) {
+        if (auto *button = calendar->findChild<QToolButton *>(QString::fromLatin1(name))) {
+            button->setIcon(AppIcons::icon(shape, AppColors::input(), 20));
+            button->setIconSize(QSize(20, 20));
+        }
+    }
 
     // Weekends in the same colour as the other days; the accent marks only the chosen one.
     QTextCharFormat plain;

@@ -28,6 +28,8 @@ LabeledField::LabeledField(const QString &label, QWidget *control, const QString
     m_help->setProperty("muted", true);
     m_help->setFont(AppStyles::font(12, QFont::Normal));
     column->addWidget(m_help);
+    // Extra height from a taller neighbour in a grid goes below, keeping label and control together.
+    column->addStretch(1);
     setHelp(help);
 }
 
