@@ -127,7 +127,7 @@ private slots:
         QVERIFY(old.orderPopup);
 
         const Setting server = Setting::fromApiJson(parse(
-            R"({"auto_printer":true,"update_available":true,"update_url":"http://exa mple/","support_url":"https://ajuda.ridodor.com.br/","downloads_url":null})"));
+            R"({"auto_printer":true,"update_available":true,"update_url":"http:\/\/exa mple\/","support_url":"https:\/\/ajuda.ridodor.com.br\/","downloads_url":null})"));
         QVERIFY(!server.autoPrinter);
         QVERIFY(server.updateAvailable);
         QVERIFY(!server.updateUrl);

@@ -16,7 +16,9 @@ public:
     using BaseService::BaseService;
     QCoro::Task<HttpResponse> call(QString path)
     {
-        HttpResponse r = co_await post(path, Json{{"a", 1}});
+        Json body = Json::object();
+        body["a"] = 1;
+        HttpResponse r = co_await post(path, body);
         expectStatus(r, 200, 201);
         co_return r;
     }

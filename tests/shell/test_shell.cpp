@@ -79,16 +79,6 @@ private slots:
         QVERIFY(m_window.isVisible());
     }
 
-    void closeElsewhereQuits()
-    {
-        auto &controller = WindowController::instance();
-        controller.setPreventClose(true);
-        homeScreenActive() = false;
-        m_window.close();
-        QVERIFY(!controller.preventClose());
-        QVERIFY(!m_window.isVisible());
-    }
-
     void tokenBeforeStart()
     {
         signInSomeone();
@@ -148,6 +138,17 @@ private slots:
             QCOMPARE(bool(currentUser().value()), signedIn);
             QVERIFY(!device().value().token);
         }
+    }
+
+    // Last: quitting ends every event loop that starts afterwards in this process.
+    void closeElsewhereQuits()
+    {
+        auto &controller = WindowController::instance();
+        controller.setPreventClose(true);
+        homeScreenActive() = false;
+        m_window.close();
+        QVERIFY(!controller.preventClose());
+        QTRY_VERIFY(!m_window.isVisible());
     }
 };
 

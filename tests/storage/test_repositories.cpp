@@ -92,7 +92,7 @@ private slots:
         QVERIFY(server.start());
         qputenv("RIDODOR_BACKEND_URL", server.url(QStringLiteral("/api/")).toUtf8());
         server.onJson("GET", "/api/settings", 200,
-                      R"({"update_available":false,"update_url":null,"support_url":"https://ajuda.example/","sound_enabled":true})");
+                      R"({"update_available":false,"update_url":null,"support_url":"https:\/\/ajuda.example\/","sound_enabled":true})");
         Setting local;
         local.soundEnabled = false;
         local.orderPopup = false;
@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(server.requests().first().query.queryItemValue(QStringLiteral("platform")), QStringLiteral("linux"));
         QCOMPARE(TestTasks::run(SettingRepository::getSettingData()).supportUrl, merged.supportUrl);
 
-        server.onJson("GET", "/api/settings", 500, "{}");
+        server.reset();
         server.onJson("GET", "/api/settings", 500, "{}");
         QVERIFY_THROWS_EXCEPTION(CustomException, TestTasks::run(SettingRepository::fetchSettingsFromServer()));
         qunsetenv("RIDODOR_BACKEND_URL");

@@ -7,7 +7,16 @@ FakeHttpServer::FakeHttpServer(QObject *parent) : QObject(parent)
     connect(&m_server, &QTcpServer::newConnection, this, &FakeHttpServer::onNewConnection);
 }
 
-FakeHttpServer::~FakeHttpServer() { m_server.close(); }
+FakeHttpServer::~FakeHttpServer()
+{
+    // Sockets outlive our members otherwise, and their disconnected handler would touch them.
+    const auto sockets = m_server.findChildren<QTcpSocket *>();
+    for (QTcpSocket *socket : sockets) {
+        socket->disconnect(this);
+        delete socket;
+    }
+    m_server.close();
+}
 
 bool FakeHttpServer::start() { return m_server.listen(QHostAddress::LocalHost, 0); }
 

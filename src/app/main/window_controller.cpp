@@ -50,7 +50,8 @@ void WindowController::quit()
         m_tray->deleteLater();
     }
     m_preventClose = false;
+    // We may be inside the window's own close event, where a nested close() is ignored.
     if (m_window)
-        m_window->close();
+        QMetaObject::invokeMethod(m_window, &QWidget::close, Qt::QueuedConnection);
     QCoreApplication::exit(0);
 }
