@@ -257,7 +257,13 @@ void CustomerSearchDropdown::startQuery(const QString &text)
     ++m_generation;
     m_query = text.trimmed();
     m_items.clear();
-    m_list->clear();
+    {
+        // Back to the top now: the list would otherwise clamp its old position once the new rows
+        // are laid out, and that move would read as "scrolled to the end".
+        const QSignalBlocker blocker(m_list->verticalScrollBar());
+        m_list->clear();
+        m_list->verticalScrollBar()->setValue(0);
+    }
     m_hasMore = true;
     m_loading = false;
     m_failed = false;
@@ -306,7 +312,9 @@ QCoro::Task<> CustomerSearchDropdown::fetch(quint64 generation, int page, QStrin
     }
     refreshState();
     // A first page that does not fill the list leaves no scroll bar to pull the next one.
-    if (m_hasMore && m_list->verticalScrollBar()->maximum() == 0 && !result->data.isEmpty())
+    // (Counted in rows: the list lays itself out later, so its scroll range is not known yet.)
+    const int listHeight = std::max(m_list->viewport()->height(), m_list->minimumHeight());
+    if (m_hasMore && !result->data.isEmpty() && m_items.size() * kRowHeight <= listHeight)
         loadMore();
 }
 
