@@ -63,11 +63,7 @@ public:
         if (!icon.isEmpty()) {
             const QPixmap pm(icon);
             p->drawPixmap(iconRect, pm.scaled(QSize(56, 56), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        } else {
-            p->setBrush(AppColors::surfaceVariant());
-            p->drawEllipse(iconRect);
-            p->drawPixmap(iconRect.adjusted(5, 5, -5, -5), AppIcons::pixmap(AppIcons::person, AppColors::textMuted(), 18));
-        }
+        } // no connection, no icon; the space stays so the names line up
         x += 28 + 12;
         const int textWidth = qRound(row.right()) - x - 10;
         const QString phone = index.data(PhoneRole).toString();
@@ -165,6 +161,7 @@ void CustomerSearchDropdown::buildPopup()
     m_list->setMouseTracking(true);
     m_list->setUniformItemSizes(true);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setMinimumHeight(kRowHeight * 5);
     column->addWidget(m_list, 1);
