@@ -31,6 +31,6 @@ QCoro::Task<CustomerSearchResult> CustomerService::getCustomers(int page, std::o
     if (provider)
         query.addQueryItem(QStringLiteral("provider"), provider->name());
     const HttpResponse response = co_await get(QStringLiteral("customers"), query);
-    expectStatus(response, {200});
+    expectStatus(response, 200);
     co_return CustomerSearchResult::fromBody(response.json);
 }
