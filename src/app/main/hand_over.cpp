@@ -8,7 +8,7 @@
 #include "repositories/global_state.h"
 #include "repositories/setting_repository.h"
 #include "repositories/user_repository.h"
-#include "views/screens/auth/login_page.h"
+#include "views/page_routes.h"
 
 #include <QDebug>
 
@@ -57,7 +57,7 @@ QCoro::Task<> onTokenReceived(QString token)
     runDetached(SettingRepository::setSettingData(std::nullopt), QStringLiteral("limpar configurações"));
     keepToken(token);
     if (auto *navigator = Navigator::instance())
-        navigator->replaceAll(new LoginPage());
+        navigator->replaceAll(PageRoutes::login());
 }
 
 void registerChannelHandler()
