@@ -1,0 +1,168 @@
+#include "splash_controller.h"
+
+#include "core/build_settings.h"
+#include "core/log.h"
+#include "core/method_channel.h"
+#include "core/timing.h"
+#include "repositories/global_state.h"
+#include "repositories/setting_repository.h"
+#include "repositories/user_repository.h"
+#include "services/user_service.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QVariantMap>
+
+using namespace std::chrono_literals;
+
+SplashController::SplashController(QObject *parent)
+    : QObject(parent), m_patchUpdater(std::make_unique<PatchUpdater>())
+{
+}
+
+SplashController::~SplashController() = default;
+
+void SplashController::setStatus(const QString &status)
+{
+    if (m_status == status)
+        return;
+    m_status = status;
+    emit statusChanged(m_status);
+}
+
+QCoro::Task<> SplashController::initAppData()
+{
+    QPointer<SplashController> self(this);
+    setStatus(QStringLiteral("Carregando seus dados..."));
+    try {
+        co_await UserRepository::getUserData();
+    } catch (const std::exception &e) {
+        // An unreadable stored user is treated as nobody signed in.
+        qCInfo(lcApp) << "usuário guardado ilegível:" << e.what();
+    }
+    if (!self)
+        co_return;
+    co_await initializeDeviceData();
+    if (!self)
+        co_return;
+    setStatus(QStringLiteral("Carregando configurações..."));
+    co_await loadSettings();
+    if (!self)
+        co_return;
+    setStatus(QStringLiteral("Verificando credenciais..."));
+    if (currentUser().value())
+        co_await checkUserCredential();
+    if (!self)
+        co_return;
+    setStatus(QString());
+    co_await nextScreen();
+}
+
+QCoro::Task<> SplashController::initializeDeviceData()
+{
+    QPointer<SplashController> self(this);
+    m_userService = std::make_unique<UserService>();
+
+    Device d = device().value();
+    d.packageInfo.appName = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Ridodor")
+                                                                          : QCoreApplication::applicationName();
+    d.packageInfo.version = BuildSettings::version();
+    d.packageInfo.buildNumber = QStringLiteral("1");
+    device().setValue(d);
+
+    auto *launch = MethodChannel::endpoint(QStringLiteral("launch_at_startup"), MethodChannel::Side::App);
+    try {
+        const QVariant enabled = co_await launch->invokeMethod(QStringLiteral("launchAtStartupIsEnabled"));
+        if (!self)
+            co_return;
+        if (!enabled.isValid() || enabled.isNull())
+            throw std::runtime_error("resposta vazia de launchAtStartupIsEnabled");
+        if (enabled.toBool() != true) {
+            QVariantMap argument;
+            argument.insert(QStringLiteral("setEnabledValue"), true);
+            co_await launch->invokeMethod(QStringLiteral("launchAtStartupSetEnabled"), argument);
+        }
+    } catch (const std::exception &e) {
+        // Opening at login is a convenience; the start goes on without it.
+        qCInfo(lcApp) << "abrir ao iniciar a sessão:" << e.what();
+    }
+}
+
+QCoro::Task<> SplashController::loadSettings()
+{
+    QPointer<SplashController> self(this);
+    for (;;) {
+        try {
+            co_await SettingRepository::getSettingData();
+        } catch (const std::exception &e) {
+            qCInfo(lcApp) << "configurações guardadas:" << e.what();
+            co_return;
+        }
+        if (!self)
+            co_return;
+        try {
+            co_await SettingRepository::fetchSettingsFromServer();
+            break;
+        } catch (const std::exception &e) {
+            qCInfo(lcApp) << "configurações do servidor:" << e.what();
+        }
+        if (!self)
+            co_return;
+        co_await sleepFor(3s);
+        if (!self)
+            co_return;
+    }
+    // The configured printers load here once the printers page exists.
+}
+
+QCoro::Task<> SplashController::checkUserCredential()
+{
+    QPointer<SplashController> self(this);
+    std::shared_ptr<User> verified;
+    for (;;) {
+        try {
+            const std::optional<User> answer = co_await m_userService->verify();
+            if (answer)
+                verified = std::make_shared<User>(*answer);
+            break;
+        } catch (const std::exception &e) {
+            qCInfo(lcApp) << "verificação da sessão:" << e.what();
+        }
+        if (!self)
+            co_return;
+        co_await sleepFor(3s);
+        if (!self)
+            co_return;
+    }
+    try {
+        co_await UserRepository::setUserData(verified);
+    } catch (const std::exception &e) {
+        qCInfo(lcApp) << "gravar usuário:" << e.what();
+    }
+}
+
+QCoro::Task<SplashController::Target> SplashController::nextScreen()
+{
+    QPointer<SplashController> self(this);
+    Target target = Target::login;
+    const Setting &s = settings().value();
+    bool patchOutdated = false;
+    if (!(s.updateAvailable && s.updateUrl)) {
+        try {
+            patchOutdated = co_await m_patchUpdater->checkStatus() == PatchUpdater::Status::outdated;
+        } catch (const std::exception &e) {
+            qCInfo(lcApp) << "verificação de atualização:" << e.what();
+        }
+        if (!self)
+            co_return target;
+    }
+    const auto &user = currentUser().value();
+    if (settings().value().updateAvailable && settings().value().updateUrl)
+        target = Target::updateRequired;
+    else if (patchOutdated)
+        target = Target::patchUpdate;
+    else if (user && user->authenticated)
+        target = Target::home;
+    emit nextScreenReady(target);
+    co_return target;
+}

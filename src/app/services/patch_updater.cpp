@@ -1,0 +1,86 @@
+#include "patch_updater.h"
+
+#include "core/build_settings.h"
+#include "core/errors.h"
+#include "core/signature_verifier.h"
+#include "file_download.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+std::optional<PatchUpdater::Manifest> PatchUpdater::Manifest::fromJson(const Json &json)
+{
+    if (!json.is_object())
+        return std::nullopt;
+    Manifest m;
+    m.version = JsonRead::optText(json, "version").value_or(QString());
+    m.patch = int(json.contains("patch") ? JsonRead::intFromText(json.at("patch")).value_or(0) : 0);
+    m.url = QUrl(JsonRead::optText(json, "url").value_or(QString()));
+    const QString scheme = m.url.scheme();
+    if (m.version.isEmpty() || m.patch <= 0 || !m.url.isValid()
+        || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return std::nullopt;
+    return m;
+}
+
+PatchUpdater::PatchUpdater(QString manifestUrl)
+    : m_manifestUrl(manifestUrl.isNull() ? BuildSettings::patchManifestUrl() : manifestUrl)
+{
+}
+
+QString PatchUpdater::patchesFolder() const
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    return base + QLatin1Char('/') + BuildSettings::appId() + QStringLiteral("/patches/") + BuildSettings::version();
+}
+
+int PatchUpdater::installedPatch() const
+{
+    QFile file(patchesFolder() + QStringLiteral("/current"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().trimmed().toInt();
+}
+
+QCoro::Task<std::optional<PatchUpdater::Manifest>> PatchUpdater::fetchManifest()
+{
+    if (m_manifestUrl.trimmed().isEmpty())
+        co_return std::nullopt;
+    const QByteArray body = co_await FileDownload::bytes(QUrl(m_manifestUrl));
+    const Json json = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    co_return Manifest::fromJson(json);
+}
+
+QCoro::Task<PatchUpdater::Status> PatchUpdater::checkStatus()
+{
+    const auto manifest = co_await fetchManifest();
+    if (manifest && manifest->version == BuildSettings::version() && manifest->patch > installedPatch())
+        co_return Status::outdated;
+    co_return Status::upToDate;
+}
+
+QCoro::Task<> PatchUpdater::downloadAndInstall()
+{
+    const auto manifest = co_await fetchManifest();
+    if (!manifest || manifest->version != BuildSettings::version() || manifest->patch <= installedPatch())
+        co_return;
+    const QString folder = patchesFolder();
+    if (!QDir().mkpath(folder))
+        throw std::runtime_error("não foi possível criar a pasta de atualizações");
+    const QString target = folder + QStringLiteral("/patch-%1.bin").arg(manifest->patch);
+    FileDownload download;
+    co_await download.toFile(manifest->url, target);
+    QUrl signatureUrl = manifest->url;
+    signatureUrl.setPath(signatureUrl.path() + QStringLiteral(".sig"));
+    const QByteArray signature = co_await FileDownload::bytes(signatureUrl);
+    if (!SignatureVerifier::verifyFile(target, signature, BuildSettings::updatePublicKey())) {
+        QFile::remove(target);
+        throw std::runtime_error("a atualização não tem uma assinatura válida");
+    }
+    QSaveFile current(folder + QStringLiteral("/current"));
+    if (!current.open(QIODevice::WriteOnly) || current.write(QByteArray::number(manifest->patch)) < 0 || !current.commit())
+        throw std::runtime_error("não foi possível registrar a atualização");
+}

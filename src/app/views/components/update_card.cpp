@@ -1,0 +1,64 @@
+#include "update_card.h"
+
+#include "helpers/app_colors.h"
+#include "helpers/app_radius.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+UpdateCard::UpdateCard(int maxWidth, QWidget *parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("updateCard"));
+    setMaximumWidth(maxWidth);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(32);
+    shadow->setOffset(0, 6);
+    shadow->setColor(QColor(0, 0, 0, AppColors::isDark() ? 110 : 28));
+    setGraphicsEffect(shadow);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(48, 40, 48, 40);
+    layout->setSpacing(0);
+    auto *logo = new QLabel(this);
+    logo->setObjectName(QStringLiteral("updateLogo"));
+    const QPixmap pixmap(AppColors::isDark() ? QStringLiteral(":/assets/images/logo-dark.png")
+                                             : QStringLiteral(":/assets/images/logo.png"));
+    logo->setPixmap(pixmap.scaled(72 * devicePixelRatioF(), 72 * devicePixelRatioF(), Qt::KeepAspectRatio,
+                                  Qt::SmoothTransformation));
+    logo->setAlignment(Qt::AlignCenter);
+    layout->addWidget(logo);
+    layout->addSpacing(24);
+    m_body = new QVBoxLayout();
+    m_body->setSpacing(12);
+    layout->addLayout(m_body);
+}
+
+void UpdateCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::lg, AppRadius::lg);
+    p.fillPath(path, AppColors::surface());
+    p.setPen(QPen(AppColors::border(), 1));
+    p.drawPath(path);
+}
+
+QWidget *UpdateCard::centred(UpdateCard *card, QWidget *page)
+{
+    page->setAutoFillBackground(true);
+    QPalette palette = page->palette();
+    palette.setColor(QPalette::Window, AppColors::background());
+    page->setPalette(palette);
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(32, 32, 32, 32);
+    outer->addStretch();
+    outer->addWidget(card, 0, Qt::AlignHCenter);
+    outer->addStretch();
+    card->setMinimumWidth(qMin(card->maximumWidth(), 520));
+    return page;
+}
