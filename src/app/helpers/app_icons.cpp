@@ -2,6 +2,10 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
+#include <QtMath>
+
+#include <cmath>
 
 namespace {
 // Drawn on a 24-unit grid, scaled to the requested size.
@@ -76,6 +80,167 @@ void draw(QPainter &p, AppIcons::Shape shape, const QColor &color)
     case AppIcons::person:
         p.drawEllipse(QRectF(8.5, 4, 7, 7));
         p.drawArc(QRectF(5, 13.5, 14, 12), 0, 180 * 16);
+        break;
+    case AppIcons::menu:
+        for (qreal y : {7.0, 12.0, 17.0})
+            p.drawLine(QPointF(4, y), QPointF(20, y));
+        break;
+    case AppIcons::basket: {
+        p.drawLine(QPointF(3.5, 10), QPointF(20.5, 10));
+        QPainterPath body;
+        body.moveTo(5, 10);
+        body.lineTo(6.6, 18.6);
+        body.quadTo(6.8, 20, 8.2, 20);
+        body.lineTo(15.8, 20);
+        body.quadTo(17.2, 20, 17.4, 18.6);
+        body.lineTo(19, 10);
+        p.drawPath(body);
+        p.drawLine(QPointF(7.5, 10), QPointF(10.5, 4.5));
+        p.drawLine(QPointF(16.5, 10), QPointF(13.5, 4.5));
+        p.drawLine(QPointF(10, 13.5), QPointF(10, 16.5));
+        p.drawLine(QPointF(14, 13.5), QPointF(14, 16.5));
+        break;
+    }
+    case AppIcons::plug:
+    case AppIcons::plugOff: {
+        p.drawLine(QPointF(9.5, 3.5), QPointF(9.5, 7.5));
+        p.drawLine(QPointF(14.5, 3.5), QPointF(14.5, 7.5));
+        QPainterPath body;
+        body.moveTo(6.5, 7.5);
+        body.lineTo(17.5, 7.5);
+        body.lineTo(17.5, 11);
+        body.cubicTo(17.5, 14.5, 15, 16.5, 12, 16.5);
+        body.cubicTo(9, 16.5, 6.5, 14.5, 6.5, 11);
+        body.closeSubpath();
+        p.drawPath(body);
+        p.drawLine(QPointF(12, 16.5), QPointF(12, 20.5));
+        if (shape == AppIcons::plugOff)
+            p.drawLine(QPointF(3.5, 3.5), QPointF(20.5, 20.5));
+        break;
+    }
+    case AppIcons::team:
+        p.drawEllipse(QRectF(5.5, 4.5, 7, 7));
+        p.drawArc(QRectF(2.5, 14, 13, 12), 0, 180 * 16);
+        p.drawArc(QRectF(13.5, 5, 6, 6), -90 * 16, 180 * 16);
+        p.drawArc(QRectF(15, 14.5, 7, 11), 0, 90 * 16);
+        break;
+    case AppIcons::clipboard:
+        p.drawRoundedRect(QRectF(5, 4.5, 14, 16.5), 2.5, 2.5);
+        p.setBrush(p.pen().color());
+        p.drawRoundedRect(QRectF(9, 3, 6, 3.2), 1.2, 1.2);
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(8.5, 11), QPointF(15.5, 11));
+        p.drawLine(QPointF(8.5, 15), QPointF(13.5, 15));
+        break;
+    case AppIcons::settings: {
+        // Eight teeth: each a short flat top on a ring.
+        QPainterPath gear;
+        const QPointF c(12, 12);
+        const auto at = [&c](qreal radius, qreal degrees) {
+            const qreal r = qDegreesToRadians(degrees);
+            return QPointF(c.x() + radius * std::cos(r), c.y() + radius * std::sin(r));
+        };
+        for (int k = 0; k < 8; ++k) {
+            const qreal a = k * 45.0;
+            const QPointF first = at(7, a - 16);
+            if (k == 0)
+                gear.moveTo(first);
+            else
+                gear.lineTo(first);
+            gear.lineTo(at(9.5, a - 9));
+            gear.lineTo(at(9.5, a + 9));
+            gear.lineTo(at(7, a + 16));
+        }
+        gear.closeSubpath();
+        p.drawPath(gear);
+        p.drawEllipse(c, 3, 3);
+        break;
+    }
+    case AppIcons::pieChart: {
+        QPainterPath big;
+        big.moveTo(11, 13);
+        big.arcTo(QRectF(2.5, 4.5, 17, 17), 90, 270);
+        big.closeSubpath();
+        p.drawPath(big);
+        QPainterPath slice;
+        slice.moveTo(13.5, 10.5);
+        slice.arcTo(QRectF(5, 2, 17, 17), 0, 90);
+        slice.closeSubpath();
+        p.drawPath(slice);
+        break;
+    }
+    case AppIcons::barChart:
+        p.drawLine(QPointF(6, 20), QPointF(6, 13));
+        p.drawLine(QPointF(12, 20), QPointF(12, 5));
+        p.drawLine(QPointF(18, 20), QPointF(18, 10));
+        break;
+    case AppIcons::list:
+        for (qreal y : {7.0, 12.0, 17.0}) {
+            p.drawLine(QPointF(9, y), QPointF(20, y));
+            p.drawPoint(QPointF(4.5, y));
+        }
+        break;
+    case AppIcons::printer:
+        p.drawPolyline(QPolygonF({QPointF(7, 8.5), QPointF(7, 3.5), QPointF(17, 3.5), QPointF(17, 8.5)}));
+        p.drawPolyline(QPolygonF({QPointF(7, 17), QPointF(3.5, 17), QPointF(3.5, 8.5), QPointF(20.5, 8.5),
+                                  QPointF(20.5, 17), QPointF(17, 17)}));
+        p.drawRect(QRectF(7, 13.5, 10, 7));
+        p.drawPoint(QPointF(17, 11.5));
+        break;
+    case AppIcons::support: {
+        p.drawArc(QRectF(4.5, 4, 15, 15), 0, 180 * 16);
+        p.drawLine(QPointF(4.5, 11.5), QPointF(4.5, 13));
+        p.drawLine(QPointF(19.5, 11.5), QPointF(19.5, 13));
+        p.drawRoundedRect(QRectF(3.5, 12, 4, 6), 1.5, 1.5);
+        p.drawRoundedRect(QRectF(16.5, 12, 4, 6), 1.5, 1.5);
+        QPainterPath mic;
+        mic.moveTo(18.5, 18);
+        mic.quadTo(18.5, 20.5, 14.5, 20.5);
+        p.drawPath(mic);
+        break;
+    }
+    case AppIcons::logout:
+        p.drawPolyline(QPolygonF({QPointF(10, 4), QPointF(6, 4), QPointF(4.5, 5.5), QPointF(4.5, 18.5),
+                                  QPointF(6, 20), QPointF(10, 20)}));
+        p.drawLine(QPointF(10, 12), QPointF(20, 12));
+        p.drawPolyline(QPolygonF({QPointF(16, 8), QPointF(20, 12), QPointF(16, 16)}));
+        break;
+    case AppIcons::sun:
+        p.drawEllipse(QPointF(12, 12), 4, 4);
+        for (int k = 0; k < 8; ++k) {
+            const qreal r = qDegreesToRadians(k * 45.0);
+            p.drawLine(QPointF(12 + 7.2 * std::cos(r), 12 + 7.2 * std::sin(r)),
+                       QPointF(12 + 9.3 * std::cos(r), 12 + 9.3 * std::sin(r)));
+        }
+        break;
+    case AppIcons::moon: {
+        QPainterPath disc;
+        disc.addEllipse(QPointF(12, 12.5), 8, 8);
+        QPainterPath bite;
+        bite.addEllipse(QPointF(17.5, 7), 6.5, 6.5);
+        p.drawPath(disc.subtracted(bite));
+        break;
+    }
+    case AppIcons::themeAuto: {
+        p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+        QPainterPath half;
+        half.moveTo(12, 3.5);
+        half.arcTo(QRectF(3.5, 3.5, 17, 17), 90, 180);
+        half.closeSubpath();
+        p.fillPath(half, p.pen().color());
+        break;
+    }
+    case AppIcons::chevronUp: {
+        QPainterPath path;
+        path.moveTo(7, 14);
+        path.lineTo(12, 9);
+        path.lineTo(17, 14);
+        p.drawPath(path);
+        break;
+    }
+    case AppIcons::plus:
+        p.drawLine(QPointF(12, 5), QPointF(12, 19));
+        p.drawLine(QPointF(5, 12), QPointF(19, 12));
         break;
     }
 }

@@ -8,7 +8,12 @@
 class AppIcons
 {
 public:
-    enum Shape { check, close, lock, calendar, chevronDown, chevronLeft, chevronRight, search, info, alert, person };
+    enum Shape {
+        check, close, lock, calendar, chevronDown, chevronLeft, chevronRight, search, info, alert, person,
+        // Navigation frame
+        menu, basket, plug, plugOff, team, clipboard, settings, pieChart, barChart, list, printer, support,
+        logout, sun, moon, themeAuto, chevronUp, plus,
+    };
 
     static QPixmap pixmap(Shape shape, const QColor &color, int size = 20, qreal devicePixelRatio = 2.0);
     static QIcon icon(Shape shape, const QColor &color, int size = 20);

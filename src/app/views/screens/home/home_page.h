@@ -1,11 +1,37 @@
 #pragma once
 
+#include "models/enums/pages_enum.h"
+#include "models/user.h"
+
+#include <QCoroTask>
 #include <QWidget>
 
-// The signed-in frame: side bar, top bar and the current working page.
+class CustomScaffold;
+
+// The signed-in frame: side bar, top bar and the current working page, which follows currentScreen.
+// Building it starts the session: first page, the first-page check and the order intake.
 class HomePage : public QWidget
 {
     Q_OBJECT
 public:
     explicit HomePage(QWidget *parent = nullptr);
+
+    // The frame for looking at it (gallery, tests): signs `user` in as authenticated, shows `page`,
+    // and starts nothing, so no network is touched. Replaces currentUser and currentScreen.
+    static HomePage *preview(User user, PagesEnum page, QWidget *parent = nullptr);
+
+    // Where a session starts: orders when allowed, else the first visible page, else orders.
+    static PagesEnum firstPage();
+
+    CustomScaffold *scaffold() const { return m_scaffold; }
+    QWidget *currentPageWidget() const { return m_page; }
+
+private:
+    HomePage(bool start, QWidget *parent);
+    void start();
+    void showCurrentScreen();
+    QCoro::Task<> firstPageCheck();
+
+    CustomScaffold *m_scaffold = nullptr;
+    QWidget *m_page = nullptr;
 };

@@ -1,0 +1,185 @@
+#include "side_bar_entry.h"
+
+#include "core/timing.h"
+#include "helpers/app_colors.h"
+#include "helpers/app_radius.h"
+#include "helpers/app_styles.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr int kHeight = 44;
+constexpr int kNestedHeight = 38;
+constexpr int kIconSize = 20;
+constexpr int kPadding = 14;
+
+QColor mix(const QColor &a, const QColor &b, qreal t)
+{
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+}
+} // namespace
+
+SideBarEntry::SideBarEntry(std::optional<AppIcons::Shape> icon, const QString &label, bool iconsOnly, QWidget *parent)
+    : QAbstractButton(parent), m_icon(icon), m_iconsOnly(iconsOnly)
+{
+    setText(label);
+    setAccessibleName(label);
+    if (iconsOnly)
+        setToolTip(label);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_anim.setEasingCurve(QEasingCurve::InOutCubic);
+    connect(&m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_progress = v.toReal();
+        update();
+    });
+    updateCursor();
+}
+
+void SideBarEntry::setHighlighted(bool highlighted, bool animate)
+{
+    if (highlighted == m_highlighted && (animate || m_progress == (highlighted ? 1.0 : 0.0)))
+        return;
+    m_highlighted = highlighted;
+    m_anim.stop();
+    if (animate) {
+        m_anim.setDuration(int(Timing::scaled(150ms).count()));
+        m_anim.setStartValue(m_progress);
+        m_anim.setEndValue(highlighted ? 1.0 : 0.0);
+        m_anim.start();
+    } else {
+        m_progress = highlighted ? 1.0 : 0.0;
+        update();
+    }
+    setProperty("highlighted", highlighted);
+    updateCursor();
+}
+
+void SideBarEntry::setClickableWhenHighlighted(bool clickable)
+{
+    m_clickableWhenHighlighted = clickable;
+    updateCursor();
+}
+
+void SideBarEntry::setTrailing(Trailing trailing)
+{
+    m_trailing = trailing;
+    update();
+}
+
+void SideBarEntry::setNested(bool nested)
+{
+    m_nested = nested;
+    updateGeometry();
+    update();
+}
+
+QSize SideBarEntry::sizeHint() const
+{
+    const int h = m_nested && !m_iconsOnly ? kNestedHeight : kHeight;
+    if (m_iconsOnly)
+        return QSize(kHeight + 8, h);
+    return QSize(kPadding * 2 + kIconSize + 12 + fontMetrics().horizontalAdvance(text()), h);
+}
+
+void SideBarEntry::updateCursor()
+{
+    const bool reacts = !m_highlighted || m_clickableWhenHighlighted;
+    setCursor(reacts ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+bool SideBarEntry::hitButton(const QPoint &pos) const
+{
+    if (m_highlighted && !m_clickableWhenHighlighted)
+        return false;
+    return QAbstractButton::hitButton(pos);
+}
+
+void SideBarEntry::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void SideBarEntry::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void SideBarEntry::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor accent = AppColors::primary();
+    const QColor ink = AppColors::input();
+    const QRectF box = QRectF(rect()).adjusted(0.5, 2, -0.5, -2);
+
+    const bool hoverable = !m_highlighted || m_clickableWhenHighlighted;
+    QColor background = Qt::transparent;
+    if (m_hovered && hoverable)
+        background = AppColors::withAlpha(ink, 0.06);
+    background = mix(background, AppColors::withAlpha(accent, 0.10), m_progress);
+    if (background.alpha() > 0) {
+        QPainterPath path;
+        path.addRoundedRect(box, AppRadius::sm + 2, AppRadius::sm + 2);
+        p.fillPath(path, background);
+    }
+
+    if (!m_iconsOnly && m_progress > 0 && !m_nested) {
+        QColor marker = accent;
+        marker.setAlphaF(float(m_progress));
+        p.setPen(Qt::NoPen);
+        p.setBrush(marker);
+        p.drawRoundedRect(QRectF(0, (height() - 18) / 2.0, 3, 18), 1.5, 1.5);
+    }
+
+    const QColor fg = mix(AppColors::withAlpha(ink, 0.78), accent, m_progress);
+    const qreal dpr = devicePixelRatioF();
+    if (m_iconsOnly) {
+        if (m_icon) {
+            const QPixmap icon = AppIcons::pixmap(*m_icon, fg, m_nested ? 18 : kIconSize, dpr);
+            const QSizeF s = QSizeF(icon.size()) / dpr;
+            p.drawPixmap(QPointF((width() - s.width()) / 2.0, (height() - s.height()) / 2.0), icon);
+        }
+        return;
+    }
+
+    int x = kPadding;
+    if (m_nested && !m_icon) {
+        // Sub-entries line their labels up with the group's and mark themselves with a dot.
+        const qreal r = 2.0 + m_progress;
+        p.setPen(Qt::NoPen);
+        p.setBrush(fg);
+        p.drawEllipse(QPointF(x + kIconSize / 2.0, height() / 2.0), r, r);
+        x += kIconSize + 12;
+    } else if (m_icon) {
+        const QPixmap icon = AppIcons::pixmap(*m_icon, fg, kIconSize, dpr);
+        p.drawPixmap(QPointF(x, (height() - kIconSize) / 2.0), icon);
+        x += kIconSize + 12;
+    }
+
+    int right = width() - kPadding;
+    if (m_trailing != Trailing::none) {
+        const int size = m_trailing == Trailing::error ? 18 : 16;
+        const AppIcons::Shape shape = m_trailing == Trailing::error      ? AppIcons::plugOff
+                                      : m_trailing == Trailing::collapse ? AppIcons::chevronUp
+                                                                         : AppIcons::chevronDown;
+        const QColor color = m_trailing == Trailing::error ? AppColors::danger() : fg;
+        p.drawPixmap(QPointF(right - size, (height() - size) / 2.0), AppIcons::pixmap(shape, color, size, dpr));
+        right -= size + 8;
+    }
+
+    QFont f = AppStyles::font(m_nested ? 13 : 14, m_progress > 0.5 ? QFont::DemiBold : QFont::Medium);
+    p.setFont(f);
+    p.setPen(fg);
+    const QRect textRect(x, 0, std::max(0, right - x), height());
+    p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, QFontMetrics(f).elidedText(text(), Qt::ElideRight, textRect.width()));
+}

@@ -1,0 +1,192 @@
+#include "user_menu.h"
+
+#include "core/run_detached.h"
+#include "helpers/app_colors.h"
+#include "helpers/app_icons.h"
+#include "helpers/app_radius.h"
+#include "helpers/app_styles.h"
+#include "theme_mode_switch.h"
+#include "views/sign_out.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+constexpr int kWidth = 236; // between the 150 and 300 the menu may take
+constexpr int kOffsetBelow = 50;
+
+class MenuCard : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(AppColors::border(), 1));
+        p.setBrush(AppColors::surface());
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::md, AppRadius::md);
+    }
+};
+
+// A clickable row of the menu: icon and label, tinted while hovered.
+class MenuRow : public QAbstractButton
+{
+public:
+    MenuRow(AppIcons::Shape icon, const QString &label, QWidget *parent) : QAbstractButton(parent), m_icon(icon)
+    {
+        setText(label);
+        setCursor(Qt::PointingHandCursor);
+        setFixedHeight(40);
+    }
+
+protected:
+    void enterEvent(QEnterEvent *e) override
+    {
+        m_hovered = true;
+        update();
+        QAbstractButton::enterEvent(e);
+    }
+    void leaveEvent(QEvent *e) override
+    {
+        m_hovered = false;
+        update();
+        QAbstractButton::leaveEvent(e);
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (m_hovered || isDown()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(AppColors::surfaceVariant());
+            p.drawRoundedRect(QRectF(rect()), AppRadius::sm, AppRadius::sm);
+        }
+        const QColor fg = AppColors::withAlpha(AppColors::input(), 0.85);
+        p.drawPixmap(QPointF(10, (height() - 18) / 2.0), AppIcons::pixmap(m_icon, fg, 18, devicePixelRatioF()));
+        p.setPen(fg);
+        p.setFont(AppStyles::font(14, QFont::Medium));
+        p.drawText(rect().adjusted(38, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+
+private:
+    AppIcons::Shape m_icon;
+    bool m_hovered = false;
+};
+} // namespace
+
+UserMenu *UserMenu::open(QWidget *anchor)
+{
+    auto *menu = new UserMenu(anchor);
+    menu->show();
+    menu->raise();
+    menu->setFocus();
+    return menu;
+}
+
+UserMenu::UserMenu(QWidget *anchor) : QWidget(anchor->window()), m_anchor(anchor)
+{
+    setObjectName(QStringLiteral("userMenu"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+
+    m_card = new MenuCard(this);
+    m_card->setObjectName(QStringLiteral("userMenuCard"));
+    m_card->setFixedWidth(kWidth);
+    auto *column = new QVBoxLayout(m_card);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->setSpacing(0);
+
+    // The theme row is an item of the menu but not a choice: clicks fall on the switch only.
+    auto *themeRow = new QWidget(m_card);
+    themeRow->setObjectName(QStringLiteral("userMenuThemeRow"));
+    auto *row = new QHBoxLayout(themeRow);
+    row->setContentsMargins(10, 6, 4, 6);
+    auto *label = new QLabel(QStringLiteral("Tema"), themeRow);
+    label->setFont(AppStyles::font(14, QFont::Medium));
+    row->addWidget(label);
+    row->addStretch(1);
+    m_switch = new ThemeModeSwitch(themeRow);
+    row->addWidget(m_switch);
+    column->addWidget(themeRow);
+
+    auto *divider = new QFrame(m_card);
+    divider->setFixedHeight(1);
+    divider->setStyleSheet(QStringLiteral("background: %1; margin: 0 4px;").arg(AppColors::css(AppColors::border())));
+    column->addSpacing(4);
+    column->addWidget(divider);
+    column->addSpacing(4);
+
+    auto *signOutRow = new MenuRow(AppIcons::logout, QStringLiteral("Sair"), m_card);
+    signOutRow->setObjectName(QStringLiteral("userMenuSignOut"));
+    connect(signOutRow, &QAbstractButton::clicked, this, [this] {
+        dismiss();
+        runDetached(signOut(), QStringLiteral("sair"));
+    });
+    column->addWidget(signOutRow);
+    m_card->adjustSize();
+
+    parentWidget()->installEventFilter(this);
+    place();
+}
+
+void UserMenu::place()
+{
+    QWidget *host = parentWidget();
+    setGeometry(host->rect());
+    if (!m_anchor)
+        return;
+    const QPoint topLeft = m_anchor->mapTo(host, QPoint(0, 0));
+    const int right = topLeft.x() + m_anchor->width();
+    const int x = std::clamp(right - m_card->width(), 8, std::max(8, host->width() - m_card->width() - 8));
+    m_card->move(x, topLeft.y() + kOffsetBelow);
+}
+
+bool UserMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void UserMenu::dismiss()
+{
+    emit closed();
+    close();
+}
+
+void UserMenu::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_card->geometry().contains(event->position().toPoint()))
+        dismiss();
+}
+
+void UserMenu::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        dismiss();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void UserMenu::paintEvent(QPaintEvent *)
+{
+    // A soft shadow under the card; the rest of the layer stays clear.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(m_card->geometry()).translated(0, 3);
+    const double strength = AppColors::isDark() ? 0.30 : 0.10;
+    for (int i = 8; i >= 1; --i) {
+        QColor c(0, 0, 0);
+        c.setAlphaF(float(strength / 8.0 * (9 - i) / 4.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawRoundedRect(card.adjusted(-i, -i + 2, i, i), AppRadius::md + i, AppRadius::md + i);
+    }
+}

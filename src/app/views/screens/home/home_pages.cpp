@@ -1,0 +1,15 @@
+#include "home_pages.h"
+
+#include "views/components/navigation/side_bar.h"
+#include "views/components/page_placeholder.h"
+
+namespace HomePages {
+QWidget *build(PagesEnum page, QWidget *parent)
+{
+    auto *placeholder = new PagePlaceholder(page.title(), SideBar::iconFor(page), parent);
+    placeholder->setObjectName(QStringLiteral("page_") + page.name());
+    return placeholder;
+}
+
+QWidget *floatingButton(PagesEnum, QWidget *) { return nullptr; }
+} // namespace HomePages

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "models/enums/pages_enum.h"
+#include "models/user.h"
+
+#include <QImage>
+#include <QSize>
+#include <QUrl>
+#include <optional>
+
+// Pictures of the home frame from fixture data, for the gallery and for checking the look.
+// Nothing goes to the network. Global state it touches (user, settings, current page, drawer,
+// theme) is put back afterwards.
+namespace HomePreview {
+struct Options {
+    PagesEnum page = PagesEnum::orders;
+    QSize size{1400, 860};
+    bool dark = false;
+    bool userMenuOpen = false;
+    std::optional<QUrl> supportUrl = QUrl(QStringLiteral("https://ajuda.ridodor.com.br"));
+    bool reportsExpanded = false;
+};
+
+// A store owner with one expired connection: every entry of the side bar shows.
+User demoOwner();
+QImage render(const User &user, const Options &options);
+} // namespace HomePreview
