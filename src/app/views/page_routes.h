@@ -7,6 +7,8 @@ namespace PageRoutes {
 QWidget *splash();
 QWidget *login();
 QWidget *home();
+// Opened over the sign-in page.
+QWidget *passwordReset();
 // Replaces the whole page stack of the window's navigator.
 void replaceAllWith(QWidget *page);
 } // namespace PageRoutes

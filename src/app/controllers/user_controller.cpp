@@ -1,0 +1,153 @@
+#include "user_controller.h"
+
+#include "helpers/app_settings.h"
+#include "helpers/app_toasts.h"
+#include "helpers/loading_overlay.h"
+#include "repositories/global_state.h"
+#include "repositories/setting_repository.h"
+#include "repositories/user_repository.h"
+#include "core/run_detached.h"
+#include "services/user_service.h"
+#include "views/page_routes.h"
+
+#include <QPointer>
+
+namespace {
+const QString kValidating = QStringLiteral("Validando suas informações, por favor aguarde...");
+const QString kUpdating = QStringLiteral("Atualizando dados de conta, por favor aguarde...");
+const QString kTokenSeparator = QStringLiteral("||");
+const QString kNoAddProviderFlag = QStringLiteral("notaddprovider");
+
+void setDeviceToken(const std::optional<QString> &token)
+{
+    Device d = device().value();
+    d.token = token;
+    device().setValue(d);
+}
+
+// The token is consumed by this attempt; a newer one that arrived meanwhile stays for its own.
+void consumeDeviceToken(const QString &consumed)
+{
+    if (device().value().token == consumed)
+        setDeviceToken(std::nullopt);
+}
+} // namespace
+
+UserController::UserController(QObject *parent) : QObject(parent) {}
+
+void UserController::nextScreen() { PageRoutes::replaceAllWith(PageRoutes::home()); }
+
+QCoro::Task<> UserController::finishSignIn(User user)
+{
+    co_await UserRepository::setUserData(std::make_shared<User>(std::move(user)));
+    co_await SettingRepository::getSettingData();
+    if (const auto &signedIn = currentUser().value()) {
+        signedIn->authenticated = true;
+        currentUser().notifyListeners();
+    }
+}
+
+QCoro::Task<bool> UserController::doLogin(QString email, QString password)
+{
+    QPointer<UserController> self(this);
+    LoadingOverlay::show(kValidating);
+    try {
+        UserService service;
+        User user = co_await service.login(email, password);
+        co_await finishSignIn(std::move(user));
+    } catch (const std::exception &error) {
+        LoadingOverlay::hide();
+        AppToasts::showError(error);
+        co_return false;
+    }
+    LoadingOverlay::hide();
+    if (self)
+        nextScreen();
+    co_return true;
+}
+
+QCoro::Task<bool> UserController::doRegister(User user)
+{
+    QPointer<UserController> self(this);
+    LoadingOverlay::show(kValidating);
+    try {
+        UserService service;
+        User created = co_await service.registerUser(std::move(user));
+        co_await finishSignIn(std::move(created));
+    } catch (const std::exception &error) {
+        LoadingOverlay::hide();
+        AppToasts::showError(error);
+        co_return false;
+    }
+    LoadingOverlay::hide();
+    if (self)
+        nextScreen();
+    co_return true;
+}
+
+QCoro::Task<bool> UserController::doLoginToken()
+{
+    QPointer<UserController> self(this);
+    const std::optional<QString> waiting = device().value().token;
+    if (!waiting)
+        co_return false;
+
+    // "token||flags": only the first piece signs in; the flags decide the new-connection flow.
+    QString token = *waiting;
+    std::optional<QString> flags;
+    if (token.contains(kTokenSeparator)) {
+        const QStringList pieces = token.split(kTokenSeparator);
+        token = pieces.value(0);
+        flags = pieces.value(1);
+        setDeviceToken(token);
+    }
+    if (token.trimmed().isEmpty()) {
+        // Nothing to sign in with: drop it quietly instead of asking the backend.
+        consumeDeviceToken(token);
+        co_return false;
+    }
+
+    LoadingOverlay::show(kValidating);
+    try {
+        UserService service;
+        User user = co_await service.loginToken(token);
+        co_await finishSignIn(std::move(user));
+    } catch (const std::exception &error) {
+        consumeDeviceToken(token);
+        LoadingOverlay::hide();
+        AppToasts::showError(error);
+        co_return false;
+    }
+
+    consumeDeviceToken(token);
+    Device d = device().value();
+    d.openAddProvider = !(flags && flags->contains(kNoAddProviderFlag));
+    device().setValue(d);
+    LoadingOverlay::hide();
+    // The home page's own start picks the page it shows first; this only asks for connections.
+    AppSettings::navigateTo(PagesEnum::providers);
+    if (self)
+        nextScreen();
+    co_return true;
+}
+
+QCoro::Task<User> UserController::doUpdateUser(User user)
+{
+    QPointer<UserController> self(this);
+    LoadingOverlay::show(kUpdating);
+    User saved;
+    try {
+        UserService service;
+        saved = co_await service.update(std::move(user));
+    } catch (const std::exception &error) {
+        LoadingOverlay::hide();
+        AppToasts::showError(error);
+        throw;
+    }
+    LoadingOverlay::hide();
+    runDetached(UserRepository::setUserData(std::make_shared<User>(saved)), QStringLiteral("guardar usuário"));
+    AppToasts::success(QStringLiteral("Dados atualizados com sucesso!"));
+    if (self)
+        emit userUpdated();
+    co_return saved;
+}
