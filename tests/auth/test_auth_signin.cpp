@@ -49,6 +49,8 @@ class TestAuthSignIn : public QObject
     std::unique_ptr<AuthWindow> m_window;
 
     QList<FakeHttpServer::Request> calls(const QString &path) const { return m_server.requestsTo(path); }
+    // Sign-in and sign-up calls; the home page's own calls after a sign-in do not count.
+    int signInCalls() const { return calls(QStringLiteral("/api/login")).size() + calls(QStringLiteral("/api/register")).size(); }
 
     // The single error notice on screen, as "title|description".
     QString shownError() const
@@ -185,6 +187,8 @@ private slots:
         QCOMPARE(field(page, tab == 0 ? "signInEmail" : "signUpEmail")->text(), QStringLiteral("marta@cantina.com.br"));
         visibleButton(page, tab == 0 ? QStringLiteral("Continuar") : QStringLiteral("Criar conta"))->click();
         QTRY_COMPARE(calls(path).size(), 2);
+        // Let the second try finish here, not in the next case.
+        QTRY_COMPARE(m_window->toasts().size(), 2);
     }
 
     void validationOnlyOnPress_data()
@@ -235,7 +239,7 @@ private slots:
         }
         QCOMPARE(shown, errors);
         QTest::qWait(20);
-        QVERIFY(m_server.requests().isEmpty());
+        QCOMPARE(signInCalls(), 0);
         QVERIFY(!LoadingOverlay::isVisible());
     }
 
@@ -258,7 +262,7 @@ private slots:
         QTRY_VERIFY(!page->isSwitchingTabs());
         main->click();
         QCOMPARE(field(page, "signUpName")->errorText(), QStringLiteral("⚠ Esse campo não pode estar vazio"));
-        QVERIFY(m_server.requests().isEmpty());
+        QCOMPARE(signInCalls(), 0);
 
         visibleButton(page, QStringLiteral("Já tem conta? Entrar"))->click();
         QTRY_VERIFY(!page->isSwitchingTabs());
@@ -334,7 +338,7 @@ private slots:
         m_window->openLogin();
         QTRY_COMPARE(device().value().token, std::nullopt);
         QTest::qWait(20);
-        QVERIFY(m_server.requests().isEmpty());
+        QCOMPARE(signInCalls(), 0);
         QVERIFY(m_window->toasts().isEmpty());
     }
 
