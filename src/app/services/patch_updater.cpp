@@ -75,7 +75,13 @@ QCoro::Task<> PatchUpdater::downloadAndInstall()
     co_await download.toFile(manifest->url, target);
     QUrl signatureUrl = manifest->url;
     signatureUrl.setPath(signatureUrl.path() + QStringLiteral(".sig"));
-    const QByteArray signature = co_await FileDownload::bytes(signatureUrl);
+    QByteArray signature;
+    try {
+        signature = co_await FileDownload::bytes(signatureUrl);
+    } catch (...) {
+        QFile::remove(target);
+        throw;
+    }
     if (!SignatureVerifier::verifyFile(target, signature, BuildSettings::updatePublicKey())) {
         QFile::remove(target);
         throw std::runtime_error("a atualização não tem uma assinatura válida");

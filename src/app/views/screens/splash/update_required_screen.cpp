@@ -135,7 +135,13 @@ QCoro::Task<> UpdateRequiredScreen::downloadAndInstall()
         co_await download.toFile(*installerUrl, path);
         QUrl signatureUrl = *installerUrl;
         signatureUrl.setPath(signatureUrl.path() + QStringLiteral(".sig"));
-        const QByteArray signature = co_await FileDownload::bytes(signatureUrl);
+        QByteArray signature;
+        try {
+            signature = co_await FileDownload::bytes(signatureUrl);
+        } catch (...) {
+            QFile::remove(path);
+            throw;
+        }
         // Nothing downloaded runs unless it carries our signature.
         if (!SignatureVerifier::verifyFile(path, signature, BuildSettings::updatePublicKey())) {
             QFile::remove(path);

@@ -1,0 +1,50 @@
+#include "test_env.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+#include <QTest>
+
+// The gallery renders every page; a page that failed to build or paint shows up as a missing or
+// flat image here.
+class TestGallery : public QObject
+{
+    Q_OBJECT
+    TestEnv m_env;
+
+private slots:
+    void everyImageIsThereAndNotBlank()
+    {
+        const QString out = m_env.dataDir() + QStringLiteral("/gallery");
+        QProcess gallery;
+        gallery.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        gallery.start(QStringLiteral(RIDODOR_GALLERY_BIN), {QStringLiteral("--out"), out});
+        QVERIFY(gallery.waitForFinished(540000));
+        QCOMPARE(gallery.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(gallery.exitCode(), 0);
+
+        const QStringList listed = QString::fromUtf8(gallery.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList files = QDir(out).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), listed.size());
+        for (const char *expected : {"splash-light.png", "splash-dark.png", "sign-in-light.png", "sign-up-errors-dark.png",
+                                     "update-required-downloading-light.png", "patch-failed-dark.png", "controls-light.png",
+                                     "dialog-confirm-dark.png", "toasts-light.png"})
+            QVERIFY2(files.contains(QString::fromLatin1(expected)), expected);
+
+        for (const QString &name : files) {
+            const QImage image(out + QLatin1Char('/') + name);
+            QVERIFY2(!image.isNull(), qPrintable(name));
+            // A real page has text, edges and shades: far more than a handful of colours.
+            QSet<QRgb> colours;
+            for (int y = 0; y < image.height() && colours.size() < 64; y += 3) {
+                for (int x = 0; x < image.width() && colours.size() < 64; x += 3)
+                    colours.insert(image.pixel(x, y));
+            }
+            QVERIFY2(colours.size() >= 16, qPrintable(name));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGallery)
+#include "test_gallery.moc"

@@ -1,0 +1,140 @@
+#include "controllers/splash_controller.h"
+#include "fake_http_server.h"
+#include "repositories/global_state.h"
+#include "repositories/local_storage.h"
+#include "repositories/user_repository.h"
+#include "run_task.h"
+#include "test_env.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+const char *kUser = R"({"id":1,"name":"Ana","email":"a@b.c","role":"user","api_token":"tok"})";
+}
+
+class TestSplash : public QObject
+{
+    Q_OBJECT
+    TestEnv m_env;
+    FakeHttpServer m_server;
+
+    void storeUser(bool present)
+    {
+        currentUser().setValue(nullptr);
+        settings().setValue(Setting{});
+        if (present)
+            TestTasks::run(LocalStorage::instance().write(QStringLiteral("user"), QString::fromUtf8(kUser)));
+        else
+            TestTasks::run(LocalStorage::instance().remove(QStringLiteral("user")));
+        TestTasks::run(LocalStorage::instance().remove(QStringLiteral("setting")));
+    }
+
+    SplashController::Target runSplash()
+    {
+        SplashController controller;
+        controller.setPatchUpdater(std::make_unique<PatchUpdater>(m_server.url(QStringLiteral("/patch.json"))));
+        QSignalSpy spy(&controller, &SplashController::nextScreenReady);
+        TestTasks::run(controller.initAppData());
+        if (spy.count() != 1)
+            throw std::runtime_error("no next screen");
+        return spy.first().first().value<SplashController::Target>();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        qputenv("RIDODOR_BACKEND_URL", m_server.url(QStringLiteral("/api/")).toUtf8());
+    }
+
+    void decisions_data()
+    {
+        QTest::addColumn<bool>("storedUser");
+        QTest::addColumn<QByteArray>("settingsBody");
+        QTest::addColumn<int>("verifyStatus");
+        QTest::addColumn<QByteArray>("manifest");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("userKept");
+        const QByteArray plain = R"({"update_available":false})";
+        const QByteArray newPatch = R"({"version":"1.0.0","patch":4,"url":"http:\/\/127.0.0.1:1\/p.bin"})";
+        const QByteArray otherVersion = R"({"version":"0.9.0","patch":4,"url":"http:\/\/127.0.0.1:1\/p.bin"})";
+        using T = SplashController::Target;
+        QTest::newRow("nobody signed in") << false << plain << 200 << QByteArray() << int(T::login) << false;
+        QTest::newRow("valid sign-in") << true << plain << 200 << QByteArray() << int(T::home) << true;
+        QTest::newRow("refused sign-in") << true << plain << 401 << QByteArray() << int(T::login) << false;
+        QTest::newRow("update wins over home")
+            << true << QByteArray(R"({"update_available":true,"update_url":"https:\/\/ridodor.example\/baixar"})") << 200
+            << QByteArray() << int(T::updateRequired) << true;
+        QTest::newRow("update without address")
+            << true << QByteArray(R"({"update_available":true,"update_url":null})") << 200 << QByteArray() << int(T::home) << true;
+        QTest::newRow("patch before home") << true << plain << 200 << newPatch << int(T::patchUpdate) << true;
+        QTest::newRow("patch of another version") << true << plain << 200 << otherVersion << int(T::home) << true;
+        QTest::newRow("broken manifest") << false << plain << 200 << QByteArray("<html>") << int(T::login) << false;
+    }
+    void decisions()
+    {
+        QFETCH(bool, storedUser);
+        QFETCH(QByteArray, settingsBody);
+        QFETCH(int, verifyStatus);
+        QFETCH(QByteArray, manifest);
+        QFETCH(int, target);
+        QFETCH(bool, userKept);
+        m_server.reset();
+        storeUser(storedUser);
+        m_server.onJson("GET", "/api/settings", 200, settingsBody);
+        const QByteArray verifyBody = verifyStatus == 200 ? QByteArray("{\"data\":") + kUser + "}" : QByteArray(R"({"message":"Não autenticado"})");
+        m_server.onJson("POST", "/api/user/verify", verifyStatus, verifyBody);
+        if (!manifest.isEmpty())
+            m_server.onJson("GET", "/patch.json", 200, manifest);
+
+        QCOMPARE(int(runSplash()), target);
+        QCOMPARE(bool(currentUser().value()), userKept);
+        QCOMPARE(m_server.requestsTo(QStringLiteral("/api/user/verify")).size(), storedUser ? 1 : 0);
+        if (storedUser) {
+            QCOMPARE(m_server.requestsTo(QStringLiteral("/api/user/verify")).first().header("authorization"), QByteArray("Bearer tok"));
+            const auto stored = TestTasks::run(LocalStorage::instance().read(QStringLiteral("user")));
+            QCOMPARE(stored.has_value(), userKept);
+        }
+        if (userKept)
+            QVERIFY(currentUser().value()->authenticated);
+    }
+
+    void downBackendIsRetriedBeforeTheSignInCheck()
+    {
+        m_server.reset();
+        storeUser(true);
+        // Two failures (one a refused answer, one a hang that times out), then the answer.
+        m_server.onJson("GET", "/api/settings", 503, "{}");
+        m_server.on("GET", QStringLiteral("/api/settings"), FakeHttpServer::Response{200, {}, {}, true});
+        m_server.onJson("GET", "/api/settings", 200, R"({"update_available":false})");
+        m_server.onJson("POST", "/api/user/verify", 500, "{}");
+        m_server.onJson("POST", "/api/user/verify", 200, QByteArray("{\"data\":") + kUser + "}");
+        qputenv("RIDODOR_HTTP_TIMEOUT_MS", "300");
+        QCOMPARE(runSplash(), SplashController::Target::home);
+        qunsetenv("RIDODOR_HTTP_TIMEOUT_MS");
+
+        QStringList order;
+        for (const auto &r : m_server.requests())
+            order << r.path;
+        QCOMPARE(order.join(' '), (QStringList{"/api/settings", "/api/settings", "/api/settings", "/api/user/verify", "/api/user/verify", "/patch.json"}).join(' '));
+    }
+
+    void statusTextsFollowTheSteps()
+    {
+        m_server.reset();
+        storeUser(false);
+        m_server.onJson("GET", "/api/settings", 200, "{}");
+        SplashController controller;
+        controller.setPatchUpdater(std::make_unique<PatchUpdater>(QStringLiteral("")));
+        QSignalSpy spy(&controller, &SplashController::statusChanged);
+        TestTasks::run(controller.initAppData());
+        QStringList seen;
+        for (const auto &args : spy)
+            seen << args.first().toString();
+        QCOMPARE(seen, (QStringList{"Carregando seus dados...", "Carregando configurações...", "Verificando credenciais...", ""}));
+    }
+};
+
+QTEST_MAIN(TestSplash)
+#include "test_splash.moc"

@@ -1,0 +1,211 @@
+#include "core/signature_verifier.h"
+#include "fake_http_server.h"
+#include "helpers/app_theme.h"
+#include "repositories/global_state.h"
+#include "repositories/local_storage.h"
+#include "run_task.h"
+#include "services/patch_updater.h"
+#include "test_env.h"
+#include "views/components/inputs/custom_button.h"
+#include "views/screens/splash/patch_update_screen.h"
+#include "views/screens/splash/update_required_screen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <sodium.h>
+
+namespace {
+struct Keys {
+    QByteArray publicKey;
+    QByteArray secretKey;
+};
+
+Keys makeKeys()
+{
+    Keys k;
+    k.publicKey.resize(crypto_sign_PUBLICKEYBYTES);
+    k.secretKey.resize(crypto_sign_SECRETKEYBYTES);
+    crypto_sign_keypair(reinterpret_cast<unsigned char *>(k.publicKey.data()),
+                        reinterpret_cast<unsigned char *>(k.secretKey.data()));
+    return k;
+}
+
+QByteArray sign(const QByteArray &data, const QByteArray &secretKey)
+{
+    QByteArray signature(crypto_sign_BYTES, 0);
+    crypto_sign_detached(reinterpret_cast<unsigned char *>(signature.data()), nullptr,
+                         reinterpret_cast<const unsigned char *>(data.constData()), data.size(),
+                         reinterpret_cast<const unsigned char *>(secretKey.constData()));
+    return signature;
+}
+
+void useSettings(const QString &installer, const QString &update)
+{
+    Setting s;
+    s.updateAvailable = true;
+    if (!installer.isEmpty())
+        s.installerUrl = QUrl(installer);
+    if (!update.isEmpty())
+        s.updateUrl = QUrl(update);
+    settings().setValue(s);
+}
+
+bool shown(QWidget *root, const char *name)
+{
+    auto *w = root->findChild<QWidget *>(QString::fromLatin1(name));
+    return w && !w->isHidden();
+}
+} // namespace
+
+class TestUpdatePages : public QObject
+{
+    Q_OBJECT
+    TestEnv m_env;
+    FakeHttpServer m_server;
+    Keys m_keys;
+    QString m_launched;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(sodium_init() >= 0);
+        QVERIFY(m_server.start());
+        m_keys = makeKeys();
+        qputenv("RIDODOR_UPDATE_PUBLIC_KEY", m_keys.publicKey.toHex());
+        AppTheme::loadFonts();
+        AppTheme::apply(false);
+        UpdateRequiredScreen::setLauncherForTesting([this](const QString &path) {
+            m_launched = path;
+            return true;
+        });
+    }
+
+    void signatureFormats_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::newRow("raw") << 0;
+        QTest::newRow("hex") << 1;
+        QTest::newRow("base64") << 2;
+    }
+    void signatureFormats()
+    {
+        QFETCH(int, form);
+        const QByteArray data = "instalador";
+        QByteArray sig = sign(data, m_keys.secretKey);
+        if (form == 1)
+            sig = sig.toHex() + "\n";
+        if (form == 2)
+            sig = sig.toBase64();
+        const auto parsed = SignatureVerifier::parseSignature(sig);
+        QVERIFY(parsed);
+        QVERIFY(SignatureVerifier::verify(data, *parsed, m_keys.publicKey));
+        QVERIFY(!SignatureVerifier::verify("instalador!", *parsed, m_keys.publicKey));
+        QVERIFY(!SignatureVerifier::parsePublicKey(QStringLiteral("abc")));
+    }
+
+    void buttonsFollowTheSettings_data()
+    {
+        QTest::addColumn<QString>("installer");
+        QTest::addColumn<bool>("install");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("installer offered") << "https://ridodor.example/setup.deb" << true << false;
+        QTest::newRow("only the address") << "" << false << true;
+    }
+    void buttonsFollowTheSettings()
+    {
+        QFETCH(QString, installer);
+        QFETCH(bool, install);
+        QFETCH(bool, open);
+        useSettings(installer, QStringLiteral("https://ridodor.example/baixar"));
+        UpdateRequiredScreen page;
+        QCOMPARE(shown(&page, "updateInstall"), install);
+        QCOMPARE(shown(&page, "updateOpen"), open);
+        QVERIFY(!shown(&page, "updateProgress"));
+    }
+
+    void verifiedInstallerIsHandedOver()
+    {
+        const QByteArray installer(300000, 'x');
+        m_server.reset();
+        m_server.on("GET", QStringLiteral("/dl/ridodor-setup.deb"), FakeHttpServer::Response{200, installer, "application/octet-stream"});
+        m_server.on("GET", QStringLiteral("/dl/ridodor-setup.deb.sig"),
+                    FakeHttpServer::Response{200, sign(installer, m_keys.secretKey).toHex(), "text/plain"});
+        useSettings(m_server.url(QStringLiteral("/dl/ridodor-setup.deb")), QString());
+        m_launched.clear();
+        UpdateRequiredScreen page;
+        TestTasks::run(page.downloadAndInstall());
+        QVERIFY2(page.errorText().isEmpty(), qPrintable(page.errorText()));
+        QCOMPARE(m_launched, QDir::temp().filePath(QStringLiteral("ridodor-setup.deb")));
+        QCOMPARE(TestTasks::run(LocalStorage::instance().read(QStringLiteral("pending_installer_path"))),
+                 std::optional<QString>(m_launched));
+        QFile::remove(m_launched);
+    }
+
+    void badInstallerIsDeletedAndReported_data()
+    {
+        QTest::addColumn<int>("signatureStatus");
+        QTest::addColumn<QByteArray>("signature");
+        QTest::newRow("wrong signature") << 200 << QByteArray(128, 'a');
+        QTest::newRow("no signature") << 404 << QByteArray();
+    }
+    void badInstallerIsDeletedAndReported()
+    {
+        QFETCH(int, signatureStatus);
+        QFETCH(QByteArray, signature);
+        m_server.reset();
+        m_server.on("GET", QStringLiteral("/dl/evil.deb"), FakeHttpServer::Response{200, "malware", "application/octet-stream"});
+        m_server.on("GET", QStringLiteral("/dl/evil.deb.sig"), FakeHttpServer::Response{signatureStatus, signature, "text/plain"});
+        useSettings(m_server.url(QStringLiteral("/dl/evil.deb")), QString());
+        m_launched.clear();
+        UpdateRequiredScreen page;
+        TestTasks::run(page.downloadAndInstall());
+        QVERIFY(m_launched.isEmpty());
+        QVERIFY(!QFile::exists(QDir::temp().filePath(QStringLiteral("evil.deb"))));
+        QVERIFY(page.errorText().startsWith(QStringLiteral("Erro ao baixar atualização: ")));
+        QVERIFY(!page.downloading());
+        QVERIFY(shown(&page, "updateInstall"));
+        QVERIFY(shown(&page, "updateError"));
+    }
+
+    void patchRetriesThenShowsTheError()
+    {
+        m_server.reset();
+        m_server.onJson("GET", "/patch.json", 500, "{}");
+        PatchUpdateScreen page(nullptr, std::make_unique<PatchUpdater>(m_server.url(QStringLiteral("/patch.json"))), false);
+        TestTasks::run(page.runUpdate());
+        QCOMPARE(page.attempts(), PatchUpdateScreen::kMaxAttempts);
+        QCOMPARE(m_server.requests().size(), PatchUpdateScreen::kMaxAttempts);
+        QVERIFY(!page.updating());
+        QVERIFY(!page.done());
+        QVERIFY(shown(&page, "patchRetry"));
+
+        // "Tentar novamente" starts over with a fresh count; this time there is no newer patch.
+        m_server.reset();
+        m_server.onJson("GET", "/patch.json", 200, R"({"version":"0.1.0","patch":1,"url":"http:\/\/x\/p"})");
+        page.findChild<CustomButton *>(QStringLiteral("patchRetry"))->click();
+        QTRY_VERIFY(page.done());
+        QCOMPARE(page.attempts(), 0);
+        QVERIFY(!shown(&page, "patchRetry"));
+    }
+
+    void patchIsDownloadedAndChecked()
+    {
+        const QByteArray patch = "novo código";
+        m_server.reset();
+        m_server.onJson("GET", "/patch.json", 200,
+                        QStringLiteral(R"({"version":"1.0.0","patch":2,"url":"%1"})").arg(m_server.url(QStringLiteral("/p2.bin"))).toUtf8());
+        m_server.on("GET", QStringLiteral("/p2.bin"), FakeHttpServer::Response{200, patch, "application/octet-stream"});
+        m_server.on("GET", QStringLiteral("/p2.bin.sig"), FakeHttpServer::Response{200, sign(patch, m_keys.secretKey), "application/octet-stream"});
+        PatchUpdater updater(m_server.url(QStringLiteral("/patch.json")));
+        QCOMPARE(TestTasks::run(updater.checkStatus()), PatchUpdater::Status::outdated);
+        TestTasks::run(updater.downloadAndInstall());
+        QCOMPARE(updater.installedPatch(), 2);
+        QCOMPARE(TestTasks::run(updater.checkStatus()), PatchUpdater::Status::upToDate);
+        QCOMPARE(TestTasks::run(PatchUpdater(QStringLiteral("")).checkStatus()), PatchUpdater::Status::upToDate);
+    }
+};
+
+QTEST_MAIN(TestUpdatePages)
+#include "test_update_pages.moc"

@@ -1,0 +1,168 @@
+#include "gallery.h"
+
+#include "helpers/app_colors.h"
+#include "helpers/app_dialogs.h"
+#include "helpers/app_theme.h"
+#include "helpers/app_toasts.h"
+#include "helpers/loading_overlay.h"
+#include "helpers/navigator.h"
+#include "repositories/global_state.h"
+#include "views/components/balcao_title_bar.h"
+#include "views/components/kit_showcase.h"
+#include "views/screens/auth/login_page.h"
+#include "views/screens/splash/patch_update_screen.h"
+#include "views/screens/splash/splash_page.h"
+#include "views/screens/splash/update_required_screen.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+const QSize kWindow(1280, 720);
+
+void withUpdateSettings(bool installer)
+{
+    Setting s;
+    s.updateAvailable = true;
+    s.updateUrl = QUrl(QStringLiteral("https://ridodor.com.br/baixar"));
+    if (installer)
+        s.installerUrl = QUrl(QStringLiteral("https://ridodor.com.br/baixar/ridodor.deb"));
+    settings().setValue(s);
+}
+
+QWidget *updatePage(bool installer, bool downloading, double progress, const QString &error)
+{
+    withUpdateSettings(installer);
+    auto *page = new UpdateRequiredScreen();
+    page->setState(downloading, progress, error);
+    return page;
+}
+
+QWidget *patchPage(bool updating, bool done, const QString &error)
+{
+    auto *page = new PatchUpdateScreen(nullptr, std::make_unique<PatchUpdater>(QStringLiteral("")), false);
+    page->setState(updating, done, error);
+    return page;
+}
+
+QWidget *loginPage(LoginPage::Tab tab, bool validate, const QString &email = {})
+{
+    LoginPage::Fixture f;
+    f.tab = tab;
+    f.validate = validate;
+    f.email = email;
+    return LoginPage::withFixture(f);
+}
+
+QWidget *plainPage()
+{
+    auto *page = new QWidget();
+    page->setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(page);
+    auto *label = new QLabel(QStringLiteral("Pedidos"), page);
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    return page;
+}
+} // namespace
+
+QList<Gallery::Shot> Gallery::shots()
+{
+    QList<Shot> list;
+    list << Shot{QStringLiteral("splash"), kWindow, [] { return new SplashPage(nullptr, false); }, {}};
+    list << Shot{QStringLiteral("sign-in"), kWindow, [] { return loginPage(LoginPage::signInTab, false); }, {}};
+    list << Shot{QStringLiteral("sign-in-errors"), kWindow, [] { return loginPage(LoginPage::signInTab, true, QStringLiteral("marta@")); }, {}};
+    list << Shot{QStringLiteral("sign-up"), kWindow, [] { return loginPage(LoginPage::signUpTab, false); }, {}};
+    list << Shot{QStringLiteral("sign-up-errors"), kWindow, [] { return loginPage(LoginPage::signUpTab, true); }, {}};
+    list << Shot{QStringLiteral("sign-in-loading"), kWindow, [] { return loginPage(LoginPage::signInTab, false); },
+                 [](QWidget *) { LoadingOverlay::show(QStringLiteral("Validando suas informações, por favor aguarde...")); }};
+    list << Shot{QStringLiteral("sign-in-narrow"), QSize(800, 600), [] { return loginPage(LoginPage::signInTab, false); }, {}};
+
+    list << Shot{QStringLiteral("update-required-installer"), kWindow, [] { return updatePage(true, false, 0, {}); }, {}};
+    list << Shot{QStringLiteral("update-required-address"), kWindow, [] { return updatePage(false, false, 0, {}); }, {}};
+    list << Shot{QStringLiteral("update-required-downloading"), kWindow, [] { return updatePage(true, true, 0.42, {}); }, {}};
+    list << Shot{QStringLiteral("update-required-error"), kWindow,
+                 [] { return updatePage(true, false, 0, QStringLiteral("Erro ao baixar atualização: Connection refused")); }, {}};
+    list << Shot{QStringLiteral("patch-updating"), kWindow, [] { return patchPage(true, false, {}); }, {}};
+    list << Shot{QStringLiteral("patch-retrying"), kWindow,
+                 [] { return patchPage(true, false, QStringLiteral("Erro ao atualizar. Tentando novamente... (1/3)")); }, {}};
+    list << Shot{QStringLiteral("patch-done"), kWindow, [] { return patchPage(false, true, {}); }, {}};
+    list << Shot{QStringLiteral("patch-failed"), kWindow,
+                 [] { return patchPage(false, false, QStringLiteral("Não foi possível atualizar o aplicativo (Connection refused). Verifique sua conexão e tente novamente.")); }, {}};
+
+    list << Shot{QStringLiteral("controls"), QSize(1100, 760), [] { return KitShowcase::buildControls(); }, {}};
+    list << Shot{QStringLiteral("toasts"), kWindow, [] { return plainPage(); }, [](QWidget *) {
+                     AppToasts::success(QStringLiteral("Pedido confirmado"), QStringLiteral("O pedido #1042 foi enviado para a cozinha."));
+                     AppToasts::error(QStringLiteral("Ocorreu um erro ao processar sua solicitação"),
+                                      QStringLiteral("Por favor, tente novamente ou entre em contato com o suporte se o problema persistir."));
+                 }};
+    list << Shot{QStringLiteral("dialog-confirm"), kWindow, [] { return plainPage(); }, [](QWidget *root) {
+                     AppDialogs::showConfirmDialog(root, QStringLiteral("Trocar de conta"),
+                                                   QStringLiteral("Um link pediu para entrar em outra conta neste computador. "
+                                                                  "Quem está conectado agora será desconectado."),
+                                                   QStringLiteral("Entrar com outra conta?"));
+                 }};
+    list << Shot{QStringLiteral("dialog-destructive"), kWindow, [] { return plainPage(); }, [](QWidget *root) {
+                     AppDialogs::showConfirmDialog(root, QStringLiteral("Excluir"), QStringLiteral("Esta conexão será removida."),
+                                                   QStringLiteral("Excluir conexão?"), true);
+                 }};
+    const auto alert = [](QWidget *root) {
+        auto *content = new QLabel(QStringLiteral("O pedido #1042 foi cancelado pelo cliente no iFood."));
+        content->setWordWrap(true);
+        AlertDialogOptions options;
+        options.responsive = true;
+        AppDialogs::showAlertDialog(root, content, QStringLiteral("Pedido cancelado"), options);
+    };
+    list << Shot{QStringLiteral("dialog-alert"), kWindow, [] { return plainPage(); }, alert};
+    list << Shot{QStringLiteral("dialog-sheet"), QSize(560, 720), [] { return plainPage(); }, alert};
+    list << Shot{QStringLiteral("balcao-title-bar"), QSize(900, 44), [] { return new BalcaoTitleBar(); }, {}};
+    return list;
+}
+
+QStringList Gallery::renderAll(const QString &filter)
+{
+    QStringList files;
+    for (const Shot &shot : shots()) {
+        if (!filter.isEmpty() && !shot.name.contains(filter))
+            continue;
+        for (bool dark : {false, true}) {
+            const QString file = render(shot, dark);
+            if (!file.isEmpty())
+                files << file;
+        }
+    }
+    return files;
+}
+
+QString Gallery::render(const Shot &shot, bool dark)
+{
+    AppTheme::apply(dark);
+    themeMode().setValue(dark ? ThemeMode::dark : ThemeMode::light);
+
+    auto *root = new QWidget();
+    root->setObjectName(QStringLiteral("appRoot"));
+    root->resize(shot.size);
+    auto *layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *navigator = new Navigator(root);
+    layout->addWidget(navigator);
+    AppToasts::installOn(root);
+    LoadingOverlay::installOn(root);
+    navigator->push(shot.page());
+    root->show();
+    QTest::qWait(30);
+    if (shot.after)
+        shot.after(root);
+    // Let fades and slides finish before the picture.
+    QTest::qWait(450);
+
+    const QString file = m_out.filePath(shot.name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
+    const bool saved = root->grab().save(file);
+    LoadingOverlay::hide();
+    root->hide();
+    root->deleteLater();
+    QTest::qWait(10);
+    return saved ? file : QString();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDir>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Renders every page and dialog with fixture data into PNG files, light and dark, offscreen.
+class Gallery
+{
+public:
+    struct Shot {
+        QString name;
+        QSize size;
+        // Builds the page shown in the navigator; the root holds the toast and dialog layers.
+        std::function<QWidget *()> page;
+        // Runs once the page is laid out (open a dialog, show a toast...).
+        std::function<void(QWidget *root)> after;
+    };
+
+    explicit Gallery(QDir out) : m_out(std::move(out)) {}
+    static QList<Shot> shots();
+    // Writes <name>-light.png and <name>-dark.png for each shot; returns the files written.
+    QStringList renderAll(const QString &filter = {});
+
+private:
+    QString render(const Shot &shot, bool dark);
+    QDir m_out;
+};
