@@ -17,7 +17,29 @@ using namespace std::chrono_literals;
 
 namespace {
 constexpr int kFloatingMargin = 24;
-}
+
+// Holds the side bar at its (animated) width without setting a minimum width for the window:
+// narrowing the window is what hides the bar, so the bar must not stop it.
+class SideBarSlot : public QWidget
+{
+public:
+    explicit SideBarSlot(QWidget *parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred); }
+    void setSlotWidth(int width)
+    {
+        m_width = width;
+        setMaximumWidth(width);
+        updateGeometry();
+    }
+    int slotWidth() const { return m_width; }
+    QSize sizeHint() const override { return QSize(m_width, 0); }
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
+
+private:
+    int m_width = 0;
+};
+
+SideBarSlot *asSlot(QWidget *w) { return static_cast<SideBarSlot *>(w); }
+} // namespace
 
 CustomScaffold::CustomScaffold(QWidget *body, bool showTopBar, bool showSideBar, QWidget *parent)
     : QWidget(parent), m_showTopBar(showTopBar), m_showSideBar(showSideBar)
@@ -31,7 +53,7 @@ CustomScaffold::CustomScaffold(QWidget *body, bool showTopBar, bool showSideBar,
     row->setSpacing(0);
 
     const AppLayoutSize initialSize = AppSettings::layoutSizeFor(windowWidth());
-    m_sideBarSlot = new QWidget(this);
+    m_sideBarSlot = new SideBarSlot(this);
     m_sideBarSlot->setObjectName(QStringLiteral("sideBarSlot"));
     m_sideBarSlot->installEventFilter(this);
     m_sideBar = new SideBar(initialSize == AppLayoutSize::medium, m_sideBarSlot);
@@ -52,12 +74,14 @@ CustomScaffold::CustomScaffold(QWidget *body, bool showTopBar, bool showSideBar,
 
     m_widthAnim.setEasingCurve(QEasingCurve::InOutCubic);
     connect(&m_widthAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
-        m_sideBarSlot->setFixedWidth(v.toInt());
-        placeSideBar();
+        asSlot(m_sideBarSlot)->setSlotWidth(v.toInt());
+    });
+    connect(&m_widthAnim, &QVariantAnimation::finished, this, [this] {
+        asSlot(m_sideBarSlot)->setSlotWidth(m_widthAnim.endValue().toInt());
     });
 
     const int width = AppSettings::drawerVisible().value() ? AppSettings::sideBarWidth(initialSize) : 0;
-    m_sideBarSlot->setFixedWidth(width);
+    asSlot(m_sideBarSlot)->setSlotWidth(width);
 
     connect(&AppSettings::drawerVisible(), &NotifierBase::changed, this, &CustomScaffold::animateSideBar);
     connect(&currentUser(), &NotifierBase::changed, this, &CustomScaffold::updateFrame);
@@ -146,12 +170,24 @@ int CustomScaffold::targetSideBarWidth() const
 void CustomScaffold::animateSideBar()
 {
     const int target = targetSideBarWidth();
-    m_widthAnim.stop();
-    if (m_sideBarSlot->width() == target && m_sideBarSlot->minimumWidth() == target)
+    if (m_widthAnim.state() == QAbstractAnimation::Running && m_widthAnim.endValue().toInt() == target)
         return;
-    m_widthAnim.setDuration(int(Timing::scaled(300ms).count()));
-    m_widthAnim.setStartValue(m_sideBarSlot->width());
-    m_widthAnim.setEndValue(target);
+    m_widthAnim.stop();
+    if (asSlot(m_sideBarSlot)->slotWidth() == target)
+        return;
+    const int duration = int(Timing::scaled(300ms).count());
+    if (duration <= 0) {
+        // A zero-length animation may end without a last value; set it outright.
+        asSlot(m_sideBarSlot)->setSlotWidth(target);
+        return;
+    }
+    {
+        // A stopped animation reports its stale value when its ends are set: not wanted on screen.
+        const QSignalBlocker quiet(&m_widthAnim);
+        m_widthAnim.setDuration(duration);
+        m_widthAnim.setStartValue(asSlot(m_sideBarSlot)->slotWidth());
+        m_widthAnim.setEndValue(target);
+    }
     m_widthAnim.start();
 }
 
@@ -169,8 +205,7 @@ void CustomScaffold::onLayoutSize(AppLayoutSize size)
         m_layoutSize = size;
         m_sideBar->setIconsOnly(size == AppLayoutSize::medium);
         m_widthAnim.stop();
-        m_sideBarSlot->setFixedWidth(targetSideBarWidth());
-        placeSideBar();
+        asSlot(m_sideBarSlot)->setSlotWidth(targetSideBarWidth());
         return;
     }
     if (size == *m_layoutSize)

@@ -117,8 +117,12 @@ void SideBar::rebuild()
 {
     refreshLogo();
     while (auto *item = m_listLayout->takeAt(0)) {
-        if (auto *w = item->widget())
+        if (auto *w = item->widget()) {
+            // Deleted later (a click handler may be running on it); gone from lookups now.
+            w->setObjectName(QString());
+            w->hide();
             w->deleteLater();
+        }
         delete item;
     }
     m_pageEntries.clear();

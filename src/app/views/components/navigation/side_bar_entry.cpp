@@ -38,6 +38,10 @@ SideBarEntry::SideBarEntry(std::optional<AppIcons::Shape> icon, const QString &l
         m_progress = v.toReal();
         update();
     });
+    connect(&m_anim, &QVariantAnimation::finished, this, [this] {
+        m_progress = m_anim.endValue().toReal();
+        update();
+    });
     updateCursor();
 }
 
@@ -47,10 +51,14 @@ void SideBarEntry::setHighlighted(bool highlighted, bool animate)
         return;
     m_highlighted = highlighted;
     m_anim.stop();
-    if (animate) {
-        m_anim.setDuration(int(Timing::scaled(150ms).count()));
-        m_anim.setStartValue(m_progress);
-        m_anim.setEndValue(highlighted ? 1.0 : 0.0);
+    const int duration = int(Timing::scaled(150ms).count());
+    if (animate && duration > 0) {
+        {
+            const QSignalBlocker quiet(&m_anim);
+            m_anim.setDuration(duration);
+            m_anim.setStartValue(m_progress);
+            m_anim.setEndValue(highlighted ? 1.0 : 0.0);
+        }
         m_anim.start();
     } else {
         m_progress = highlighted ? 1.0 : 0.0;

@@ -26,7 +26,7 @@ UserMenuButton::UserMenuButton(QWidget *parent) : QAbstractButton(parent)
     setObjectName(QStringLiteral("userMenuButton"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(&currentUser(), &NotifierBase::changed, this, &UserMenuButton::onUserChanged);
     onUserChanged();
 }
@@ -70,6 +70,8 @@ QSize UserMenuButton::sizeHint() const
     const int name = std::min(kMaxName, fm.horizontalAdvance(m_firstName));
     return QSize(5 + kAvatar + 10 + name + 8 + 16 + 10, kHeight);
 }
+
+QSize UserMenuButton::minimumSizeHint() const { return QSize(kHeight, kHeight); }
 
 void UserMenuButton::enterEvent(QEnterEvent *event)
 {

@@ -19,7 +19,8 @@ public:
     static QString initials(const QString &name);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The bar decides when the name fits; the pill never holds the window wide.
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
