@@ -38,6 +38,8 @@ SideBar::SideBar(bool iconsOnly, QWidget *parent) : QWidget(parent), m_iconsOnly
     m_list->setAutoFillBackground(false);
     m_listLayout = new QVBoxLayout(m_list);
     scroll->setWidget(m_list);
+    // The scroll area fills its page with the window colour; the bar paints its own.
+    m_list->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     connect(&currentUser(), &NotifierBase::changed, this, &SideBar::rebuild);

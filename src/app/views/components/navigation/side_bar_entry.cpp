@@ -152,6 +152,12 @@ void SideBarEntry::paintEvent(QPaintEvent *)
     const QColor fg = mix(AppColors::withAlpha(ink, 0.78), accent, m_progress);
     const qreal dpr = devicePixelRatioF();
     if (m_iconsOnly) {
+        if (m_nested) {
+            // Without labels, a thin guide at the left shows which icons belong to the group.
+            p.setPen(Qt::NoPen);
+            p.setBrush(AppColors::border());
+            p.drawRect(QRectF(1, 0, 2, height()));
+        }
         if (m_icon) {
             const QPixmap icon = AppIcons::pixmap(*m_icon, fg, m_nested ? 18 : kIconSize, dpr);
             const QSizeF s = QSizeF(icon.size()) / dpr;

@@ -7,6 +7,7 @@
 
 #include <QPainter>
 #include <QRegularExpression>
+#include <QtMath>
 
 namespace {
 constexpr int kHeight = 40;
@@ -67,7 +68,8 @@ QSize UserMenuButton::sizeHint() const
     if (!m_showName)
         return QSize(kHeight, kHeight);
     const QFontMetrics fm(AppStyles::font(14, QFont::Medium));
-    const int name = std::min(kMaxName, fm.horizontalAdvance(m_firstName));
+    // A few spare pixels: the painter measures in fractions and must not elide a name that fits.
+    const int name = std::min(kMaxName, qCeil(fm.horizontalAdvance(m_firstName)) + 4);
     return QSize(5 + kAvatar + 10 + name + 8 + 16 + 10, kHeight);
 }
 

@@ -49,6 +49,7 @@ QImage render(const User &user, const Options &options)
     const ThemeMode savedMode = themeMode().value();
     const bool savedDark = AppColors::isDark();
 
+    AppTheme::loadFonts();
     themeMode().setValue(options.dark ? ThemeMode::dark : ThemeMode::light);
     AppTheme::apply(options.dark);
     Setting s = savedSettings;
