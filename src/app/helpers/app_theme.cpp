@@ -87,7 +87,7 @@ QString AppTheme::styleSheet(bool dark)
     QString css;
     css += QStringLiteral(R"(
 * { font-family: "Inter"; }
-QWidget { color: %1; }
+QAbstractItemView { color: %1; }
 QToolTip { background: %2; color: %3; border: none; border-radius: %4px; padding: 6px 10px; font-size: 13px; }
 QLabel { background: transparent; }
 QLabel[muted="true"] { color: %5; }

@@ -13,7 +13,6 @@ UpdateCard::UpdateCard(int maxWidth, QWidget *parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("updateCard"));
     setMaximumWidth(maxWidth);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(32);
     shadow->setOffset(0, 6);
@@ -21,7 +20,7 @@ UpdateCard::UpdateCard(int maxWidth, QWidget *parent) : QFrame(parent)
     setGraphicsEffect(shadow);
 
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(48, 40, 48, 40);
+    layout->setContentsMargins(kPadding, 40, kPadding, 40);
     layout->setSpacing(0);
     auto *logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("updateLogo"));
@@ -59,6 +58,13 @@ QWidget *UpdateCard::centred(UpdateCard *card, QWidget *page)
     outer->addStretch();
     outer->addWidget(card, 0, Qt::AlignHCenter);
     outer->addStretch();
-    card->setMinimumWidth(qMin(card->maximumWidth(), 520));
+    // A fixed width lets the wrapped texts take their real height.
+    card->setFixedWidth(qMin(card->maximumWidth(), kWidth));
     return page;
+}
+
+void UpdateCard::fitText(QLabel *label)
+{
+    const int width = kWidth - 2 * kPadding;
+    label->setMinimumHeight(label->text().isEmpty() ? 0 : label->heightForWidth(width));
 }

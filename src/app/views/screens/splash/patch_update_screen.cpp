@@ -103,6 +103,8 @@ void PatchUpdateScreen::refresh()
         AppStyles::subtitle().withColor(AppColors::danger()).applyTo(m_title);
         m_detail->setText(QString());
     }
+    UpdateCard::fitText(m_title);
+    UpdateCard::fitText(m_detail);
     m_detail->setVisible(!m_detail->text().isEmpty());
     m_retry->setVisible(failed);
 }

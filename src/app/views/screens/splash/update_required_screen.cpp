@@ -40,6 +40,7 @@ QLabel *text(const QString &content, const TextStyle &style, QWidget *parent)
     style.applyTo(label);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignCenter);
+    UpdateCard::fitText(label);
     return label;
 }
 } // namespace
@@ -108,6 +109,7 @@ void UpdateRequiredScreen::refresh()
 {
     const Setting &s = settings().value();
     m_errorLabel->setText(m_error);
+    UpdateCard::fitText(m_errorLabel);
     m_errorLabel->setVisible(!m_error.isEmpty());
     m_bar->setVisible(m_downloading);
     m_bar->setValue(int(m_progress * 1000));
