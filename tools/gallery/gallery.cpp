@@ -10,6 +10,7 @@
 #include "views/components/balcao_title_bar.h"
 #include "views/components/kit_showcase.h"
 #include "views/screens/auth/login_page.h"
+#include "views/screens/home/home_preview.h"
 #include "views/screens/splash/patch_update_screen.h"
 #include "views/screens/splash/splash_page.h"
 #include "views/screens/splash/update_required_screen.h"
@@ -117,6 +118,28 @@ QList<Gallery::Shot> Gallery::shots()
     };
     list << Shot{QStringLiteral("dialog-alert"), kWindow, [] { return plainPage(); }, alert};
     list << Shot{QStringLiteral("dialog-sheet"), QSize(560, 720), [] { return plainPage(); }, alert};
+    const auto home = [](const QString &name, QSize size, PagesEnum page, bool menu, bool cashier) {
+        return Shot{name, size, {}, {}, [=](bool dark) {
+                        HomePreview::Options options;
+                        options.size = size;
+                        options.dark = dark;
+                        options.page = page;
+                        options.userMenuOpen = menu;
+                        options.reportsExpanded = !cashier && size.width() >= 1200;
+                        User user = HomePreview::demoOwner();
+                        if (cashier) {
+                            user.role = RoleEnum::cashier;
+                            user.name = QStringLiteral("Caio Ribeiro");
+                            user.permissions = QStringList{QStringLiteral("catalog.view")};
+                        }
+                        return HomePreview::render(user, options);
+                    }};
+    };
+    list << home(QStringLiteral("home-700"), QSize(700, 720), PagesEnum::orders, false, false);
+    list << home(QStringLiteral("home-1000"), QSize(1000, 720), PagesEnum::orders, false, false);
+    list << home(QStringLiteral("home-1400"), QSize(1400, 860), PagesEnum::orders, false, false);
+    list << home(QStringLiteral("home-user-menu"), QSize(1280, 720), PagesEnum::providers, true, false);
+    list << home(QStringLiteral("home-cashier"), QSize(1280, 720), PagesEnum::catalog, false, true);
     list << Shot{QStringLiteral("balcao-title-bar"), QSize(900, 44), [] { return new BalcaoTitleBar(); }, {}};
     return list;
 }
@@ -138,6 +161,10 @@ QStringList Gallery::renderAll(const QString &filter)
 
 QString Gallery::render(const Shot &shot, bool dark)
 {
+    const QString file = m_out.filePath(shot.name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
+    if (shot.image)
+        return shot.image(dark).save(file) ? file : QString();
+
     AppTheme::apply(dark);
     themeMode().setValue(dark ? ThemeMode::dark : ThemeMode::light);
 
@@ -158,7 +185,6 @@ QString Gallery::render(const Shot &shot, bool dark)
     // Let fades and slides finish before the picture.
     QTest::qWait(450);
 
-    const QString file = m_out.filePath(shot.name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
     const bool saved = root->grab().save(file);
     LoadingOverlay::hide();
     root->hide();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDir>
+#include <QImage>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -19,6 +20,8 @@ public:
         std::function<QWidget *()> page;
         // Runs once the page is laid out (open a dialog, show a toast...).
         std::function<void(QWidget *root)> after;
+        // Pages that draw their own picture from fixture data (the home frame).
+        std::function<QImage(bool dark)> image;
     };
 
     explicit Gallery(QDir out) : m_out(std::move(out)) {}
