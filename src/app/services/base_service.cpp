@@ -2,6 +2,7 @@
 
 #include "core/build_settings.h"
 #include "core/errors.h"
+#include "network_access.h"
 #include "core/log.h"
 #include "repositories/global_state.h"
 
@@ -11,17 +12,6 @@
 #include <QNetworkRequest>
 #include <QThread>
 #include <memory>
-
-namespace {
-QNetworkAccessManager &network()
-{
-    // One manager per thread keeps connections alive across the short-lived services.
-    static thread_local std::unique_ptr<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = std::make_unique<QNetworkAccessManager>();
-    return *manager;
-}
-} // namespace
 
 QString HttpResponse::message() const
 {
@@ -87,8 +77,8 @@ QCoro::Task<HttpResponse> BaseService::send(QByteArray verb, QString path, QUrlQ
         request.setRawHeader("content-type", contentType);
     request.setTransferTimeout(BuildSettings::httpTimeoutMs());
 
-    std::unique_ptr<QNetworkReply> reply(body ? network().sendCustomRequest(request, verb, *body)
-                                              : network().sendCustomRequest(request, verb));
+    std::unique_ptr<QNetworkReply> reply(body ? sharedNetworkAccess().sendCustomRequest(request, verb, *body)
+                                              : sharedNetworkAccess().sendCustomRequest(request, verb));
     co_await reply.get();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

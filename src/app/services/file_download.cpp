@@ -2,6 +2,7 @@
 
 #include "core/build_settings.h"
 #include "core/errors.h"
+#include "network_access.h"
 
 #include <QCoroNetworkReply>
 #include <QFile>
@@ -12,13 +13,6 @@
 #include <memory>
 
 namespace {
-QNetworkAccessManager &network()
-{
-    static thread_local std::unique_ptr<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = std::make_unique<QNetworkAccessManager>();
-    return *manager;
-}
 
 void failFor(QNetworkReply &reply)
 {
@@ -44,7 +38,7 @@ QCoro::Task<QByteArray> FileDownload::bytes(QUrl url)
 {
     QNetworkRequest request(url);
     request.setTransferTimeout(BuildSettings::httpTimeoutMs());
-    std::unique_ptr<QNetworkReply> reply(network().get(request));
+    std::unique_ptr<QNetworkReply> reply(sharedNetworkAccess().get(request));
     co_await reply.get();
     failFor(*reply);
     co_return reply->readAll();
@@ -59,7 +53,7 @@ QCoro::Task<> FileDownload::toFile(QUrl url, QString targetPath)
 
     QNetworkRequest request(url);
     // No transfer time-out here: a large installer on a slow line is not a stalled request.
-    std::unique_ptr<QNetworkReply> reply(network().get(request));
+    std::unique_ptr<QNetworkReply> reply(sharedNetworkAccess().get(request));
     QNetworkReply *raw = reply.get();
     bool writeFailed = false;
     connect(raw, &QNetworkReply::readyRead, raw, [raw, file, &writeFailed] {
