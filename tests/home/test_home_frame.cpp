@@ -294,6 +294,11 @@ private slots:
         // A click beside the card closes the menu.
         QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(5, menu->height() - 5));
         QTRY_VERIFY(!home->scaffold()->topBar()->userMenu());
+
+        // A menu left open does not outlive its page.
+        home->scaffold()->topBar()->openUserMenu();
+        m_navigator->replaceAll(new QWidget());
+        QTRY_VERIFY(!m_window.findChild<UserMenu *>());
         themeMode().setValue(ThemeMode::light);
     }
 

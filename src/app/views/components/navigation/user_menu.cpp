@@ -133,6 +133,9 @@ UserMenu::UserMenu(QWidget *anchor) : QWidget(anchor->window()), m_anchor(anchor
     m_card->adjustSize();
 
     parentWidget()->installEventFilter(this);
+    // The page under the menu can go (a hand-over, a sign-out elsewhere): the layer goes with it
+    // instead of swallowing every click on the window.
+    connect(anchor, &QObject::destroyed, this, &UserMenu::dismiss);
     place();
 }
 
