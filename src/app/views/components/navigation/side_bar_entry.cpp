@@ -29,6 +29,8 @@ SideBarEntry::SideBarEntry(std::optional<AppIcons::Shape> icon, const QString &l
 {
     setText(label);
     setAccessibleName(label);
+    // Qt repaints on enter and leave; paint reads underMouse().
+    setAttribute(Qt::WA_Hover);
     if (iconsOnly)
         setToolTip(label);
     setFocusPolicy(Qt::NoFocus);
@@ -108,20 +110,6 @@ bool SideBarEntry::hitButton(const QPoint &pos) const
     return QAbstractButton::hitButton(pos);
 }
 
-void SideBarEntry::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void SideBarEntry::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void SideBarEntry::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -132,7 +120,7 @@ void SideBarEntry::paintEvent(QPaintEvent *)
 
     const bool hoverable = !m_highlighted || m_clickableWhenHighlighted;
     QColor background = Qt::transparent;
-    if (m_hovered && hoverable)
+    if (underMouse() && hoverable)
         background = AppColors::withAlpha(ink, 0.06);
     background = mix(background, AppColors::withAlpha(accent, 0.10), m_progress);
     if (background.alpha() > 0) {

@@ -31,8 +31,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     bool hitButton(const QPoint &pos) const override;
 
 private:
@@ -43,7 +41,6 @@ private:
     bool m_highlighted = false;
     bool m_clickableWhenHighlighted = false;
     bool m_nested = false;
-    bool m_hovered = false;
     Trailing m_trailing = Trailing::none;
     qreal m_progress = 0; // 0 plain .. 1 highlighted
     QVariantAnimation m_anim;

@@ -25,23 +25,13 @@ public:
     {
         setCheckable(true);
         setAutoExclusive(true);
+        // Qt repaints on enter and leave; paint reads underMouse().
+        setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
         setFixedSize(kSegmentWidth, kSegmentHeight);
     }
 
 protected:
-    void enterEvent(QEnterEvent *e) override
-    {
-        m_hovered = true;
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent *e) override
-    {
-        m_hovered = false;
-        update();
-        QAbstractButton::leaveEvent(e);
-    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -51,7 +41,7 @@ protected:
             p.setPen(QPen(AppColors::withAlpha(AppColors::border(), 0.8), 1));
             p.setBrush(AppColors::surface());
             p.drawRoundedRect(box, 7, 7);
-        } else if (m_hovered) {
+        } else if (underMouse()) {
             p.setPen(Qt::NoPen);
             p.setBrush(AppColors::withAlpha(AppColors::input(), 0.06));
             p.drawRoundedRect(box, 7, 7);
@@ -63,7 +53,6 @@ protected:
 
 private:
     AppIcons::Shape m_shape;
-    bool m_hovered = false;
 };
 } // namespace
 

@@ -42,28 +42,18 @@ public:
     MenuRow(AppIcons::Shape icon, const QString &label, QWidget *parent) : QAbstractButton(parent), m_icon(icon)
     {
         setText(label);
+        // Qt repaints on enter and leave; paint reads underMouse().
+        setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(40);
     }
 
 protected:
-    void enterEvent(QEnterEvent *e) override
-    {
-        m_hovered = true;
-        update();
-        QAbstractButton::enterEvent(e);
-    }
-    void leaveEvent(QEvent *e) override
-    {
-        m_hovered = false;
-        update();
-        QAbstractButton::leaveEvent(e);
-    }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (m_hovered || isDown()) {
+        if (underMouse() || isDown()) {
             p.setPen(Qt::NoPen);
             p.setBrush(AppColors::surfaceVariant());
             p.drawRoundedRect(QRectF(rect()), AppRadius::sm, AppRadius::sm);
@@ -77,7 +67,6 @@ protected:
 
 private:
     AppIcons::Shape m_icon;
-    bool m_hovered = false;
 };
 } // namespace
 

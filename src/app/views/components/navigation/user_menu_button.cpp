@@ -25,6 +25,8 @@ QString firstLetter(const QString &piece)
 UserMenuButton::UserMenuButton(QWidget *parent) : QAbstractButton(parent)
 {
     setObjectName(QStringLiteral("userMenuButton"));
+    // Qt repaints on enter and leave; paint reads underMouse().
+    setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -75,20 +77,6 @@ QSize UserMenuButton::sizeHint() const
 
 QSize UserMenuButton::minimumSizeHint() const { return QSize(kHeight, kHeight); }
 
-void UserMenuButton::enterEvent(QEnterEvent *event)
-{
-    m_hovered = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void UserMenuButton::leaveEvent(QEvent *event)
-{
-    m_hovered = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void UserMenuButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -97,9 +85,9 @@ void UserMenuButton::paintEvent(QPaintEvent *)
     const qreal radius = pill.height() / 2.0;
     if (m_showName) {
         p.setPen(QPen(AppColors::border(), 1));
-        p.setBrush(m_hovered || isDown() ? AppColors::surfaceVariant() : AppColors::surface());
+        p.setBrush(underMouse() || isDown() ? AppColors::surfaceVariant() : AppColors::surface());
         p.drawRoundedRect(pill, radius, radius);
-    } else if (m_hovered || isDown()) {
+    } else if (underMouse() || isDown()) {
         p.setPen(Qt::NoPen);
         p.setBrush(AppColors::surfaceVariant());
         p.drawEllipse(pill);

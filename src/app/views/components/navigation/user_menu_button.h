@@ -24,8 +24,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
 
 private:
     void onUserChanged();
@@ -33,5 +31,4 @@ private:
     QString m_initials;
     QString m_firstName;
     bool m_showName = true;
-    bool m_hovered = false;
 };
