@@ -121,8 +121,6 @@ private slots:
         if (signedIn)
             signInSomeone();
 
-        auto *app = MethodChannel::endpoint(QStringLiteral("ridodor"), MethodChannel::Side::App);
-        Q_UNUSED(app);
         TestTasks::run(hostEnd()->invokeMethod(QStringLiteral("onTokenReceived"), token));
         if (!answer.isEmpty()) {
             QTRY_VERIFY(buttonWithText(&m_window, answer));

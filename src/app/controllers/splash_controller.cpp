@@ -145,9 +145,9 @@ QCoro::Task<SplashController::Target> SplashController::nextScreen()
 {
     QPointer<SplashController> self(this);
     Target target = Target::login;
-    const Setting &s = settings().value();
+    const bool updateRequired = settings().value().updateAvailable && settings().value().updateUrl;
     bool patchOutdated = false;
-    if (!(s.updateAvailable && s.updateUrl)) {
+    if (!updateRequired) {
         try {
             patchOutdated = co_await m_patchUpdater->checkStatus() == PatchUpdater::Status::outdated;
         } catch (const std::exception &e) {
@@ -157,7 +157,7 @@ QCoro::Task<SplashController::Target> SplashController::nextScreen()
             co_return target;
     }
     const auto &user = currentUser().value();
-    if (settings().value().updateAvailable && settings().value().updateUrl)
+    if (updateRequired)
         target = Target::updateRequired;
     else if (patchOutdated)
         target = Target::patchUpdate;

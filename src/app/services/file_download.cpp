@@ -2,6 +2,7 @@
 
 #include "core/build_settings.h"
 #include "core/errors.h"
+#include "core/signature_verifier.h"
 #include "network_access.h"
 
 #include <QCoroNetworkReply>
@@ -77,4 +78,23 @@ QCoro::Task<> FileDownload::toFile(QUrl url, QString targetPath)
         throw;
     }
     Q_UNUSED(self);
+}
+
+QCoro::Task<> FileDownload::signedToFile(QUrl url, QString targetPath)
+{
+    co_await toFile(url, targetPath);
+    QUrl signatureUrl = url;
+    signatureUrl.setPath(signatureUrl.path() + QStringLiteral(".sig"));
+    QByteArray signature;
+    try {
+        signature = co_await bytes(signatureUrl);
+    } catch (...) {
+        QFile::remove(targetPath);
+        throw;
+    }
+    // Nothing downloaded runs unless it carries our signature.
+    if (!SignatureVerifier::verifyFile(targetPath, signature, BuildSettings::updatePublicKey())) {
+        QFile::remove(targetPath);
+        throw std::runtime_error("o arquivo baixado não tem uma assinatura válida");
+    }
 }

@@ -15,6 +15,9 @@ public:
     // Streams `url` into `targetPath`; throws TransportError or CustomException on failure and
     // leaves no partial file behind.
     QCoro::Task<> toFile(QUrl url, QString targetPath);
+    // The same, then the Ed25519 signature at url + ".sig" must check against the update key of
+    // the build settings; a file that fails, or whose signature is missing, is deleted.
+    QCoro::Task<> signedToFile(QUrl url, QString targetPath);
     // Small bodies (signatures, manifests) in memory.
     static QCoro::Task<QByteArray> bytes(QUrl url);
 

@@ -2,7 +2,6 @@
 
 #include "core/build_settings.h"
 #include "core/errors.h"
-#include "core/signature_verifier.h"
 #include "file_download.h"
 
 #include <QDir>
@@ -72,20 +71,7 @@ QCoro::Task<> PatchUpdater::downloadAndInstall()
         throw std::runtime_error("não foi possível criar a pasta de atualizações");
     const QString target = folder + QStringLiteral("/patch-%1.bin").arg(manifest->patch);
     FileDownload download;
-    co_await download.toFile(manifest->url, target);
-    QUrl signatureUrl = manifest->url;
-    signatureUrl.setPath(signatureUrl.path() + QStringLiteral(".sig"));
-    QByteArray signature;
-    try {
-        signature = co_await FileDownload::bytes(signatureUrl);
-    } catch (...) {
-        QFile::remove(target);
-        throw;
-    }
-    if (!SignatureVerifier::verifyFile(target, signature, BuildSettings::updatePublicKey())) {
-        QFile::remove(target);
-        throw std::runtime_error("a atualização não tem uma assinatura válida");
-    }
+    co_await download.signedToFile(manifest->url, target);
     QSaveFile current(folder + QStringLiteral("/current"));
     if (!current.open(QIODevice::WriteOnly) || current.write(QByteArray::number(manifest->patch)) < 0 || !current.commit())
         throw std::runtime_error("não foi possível registrar a atualização");

@@ -1,9 +1,7 @@
 #include "update_required_screen.h"
 
-#include "core/build_settings.h"
 #include "core/errors.h"
 #include "core/run_detached.h"
-#include "core/signature_verifier.h"
 #include "helpers/abrir_url.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_styles.h"
@@ -15,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -134,21 +131,7 @@ QCoro::Task<> UpdateRequiredScreen::downloadAndInstall()
         refresh();
     });
     try {
-        co_await download.toFile(*installerUrl, path);
-        QUrl signatureUrl = *installerUrl;
-        signatureUrl.setPath(signatureUrl.path() + QStringLiteral(".sig"));
-        QByteArray signature;
-        try {
-            signature = co_await FileDownload::bytes(signatureUrl);
-        } catch (...) {
-            QFile::remove(path);
-            throw;
-        }
-        // Nothing downloaded runs unless it carries our signature.
-        if (!SignatureVerifier::verifyFile(path, signature, BuildSettings::updatePublicKey())) {
-            QFile::remove(path);
-            throw std::runtime_error("o instalador não tem uma assinatura válida");
-        }
+        co_await download.signedToFile(*installerUrl, path);
         if (!self)
             co_return;
         setState(false, m_progress, QString());
