@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "auth_fixture.h"
 #include "controllers/controllers_manager.h"
 #include "core/timing.h"
@@ -86,5 +87,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAuthDevServer)
+RIDODOR_TEST_MAIN(TestAuthDevServer)
 #include "test_auth_devserver.moc"

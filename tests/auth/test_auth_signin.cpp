@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "auth_fixture.h"
 #include "controllers/controllers_manager.h"
 #include "controllers/user_controller.h"
@@ -426,5 +427,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAuthSignIn)
+RIDODOR_TEST_MAIN(TestAuthSignIn)
 #include "test_auth_signin.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "core/errors.h"
 #include "core/json_read.h"
 
@@ -113,5 +114,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestJsonRead)
+RIDODOR_TEST_GUILESS_MAIN(TestJsonRead)
 #include "test_json_read.moc"

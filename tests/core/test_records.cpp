@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "core/errors.h"
 #include "models/provider.h"
 #include "models/setting.h"
@@ -177,5 +178,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRecords)
+RIDODOR_TEST_GUILESS_MAIN(TestRecords)
 #include "test_records.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "core/error_reporter.h"
 #include "core/json_read.h"
 #include "core/errors.h"
@@ -141,5 +142,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRuntime)
+RIDODOR_TEST_MAIN(TestRuntime)
 #include "test_runtime.moc"

@@ -1,4 +1,5 @@
 // The backend's account, connection, order and customer calls as the client relies on them.
+#include "test_registry.h"
 #include "devserver_process.h"
 
 #include <QTest>
@@ -346,5 +347,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDevServerBackend)
+RIDODOR_TEST_GUILESS_MAIN(TestDevServerBackend)
 #include "tst_devserver_backend.moc"

@@ -1,5 +1,6 @@
 // The control endpoints that tests and the demo drive: failure injection, reset, the request
 // log, orders on every marketplace, and the --simulate loop.
+#include "test_registry.h"
 #include "devserver_process.h"
 
 #include <QTest>
@@ -177,5 +178,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDevServerControl)
+RIDODOR_TEST_GUILESS_MAIN(TestDevServerControl)
 #include "tst_devserver_control.moc"

@@ -1,5 +1,6 @@
 // iFood's merchant API as the client relies on it: tokens, polling with acknowledgment, status
 // actions whose events come later, cancellation and disputes.
+#include "test_registry.h"
 #include "devserver_process.h"
 
 #include <QTest>
@@ -266,5 +267,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDevServerIfood)
+RIDODOR_TEST_GUILESS_MAIN(TestDevServerIfood)
 #include "tst_devserver_ifood.moc"

@@ -1,5 +1,6 @@
 // Delivery Much's orders and stores, the Entregas Expressas token check and the error-report
 // intake.
+#include "test_registry.h"
 #include "devserver_process.h"
 
 #include <QTest>
@@ -128,5 +129,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDevServerMarketplaces)
+RIDODOR_TEST_GUILESS_MAIN(TestDevServerMarketplaces)
 #include "tst_devserver_marketplaces.moc"

@@ -1,5 +1,6 @@
 // The realtime service: Phoenix join, heartbeat and leave, and an "order_update" broadcast on
 // every order change of the store.
+#include "test_registry.h"
 #include "devserver_process.h"
 
 #include <QTest>
@@ -187,5 +188,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDevServerRealtime)
+RIDODOR_TEST_GUILESS_MAIN(TestDevServerRealtime)
 #include "tst_devserver_realtime.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "controllers/splash_controller.h"
 #include "devserver_process.h"
 #include "repositories/global_state.h"
@@ -86,5 +87,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestE2eStart)
+RIDODOR_TEST_MAIN(TestE2eStart)
 #include "test_e2e_start.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "test_env.h"
 
 #include <QDir>
@@ -47,5 +48,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestGallery)
+RIDODOR_TEST_GUILESS_MAIN(TestGallery)
 #include "test_gallery.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "controllers/controllers_manager.h"
 #include "fake_http_server.h"
 #include "helpers/app_settings.h"
@@ -367,5 +368,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHomeFrame)
+RIDODOR_TEST_MAIN(TestHomeFrame)
 #include "test_home_frame.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "controllers/controllers_manager.h"
 #include "fake_http_server.h"
 #include "helpers/app_settings.h"
@@ -231,5 +232,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHomeGates)
+RIDODOR_TEST_MAIN(TestHomeGates)
 #include "test_home_gates.moc"

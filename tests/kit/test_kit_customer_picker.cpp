@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "core/errors.h"
 #include "run_task.h"
 #include "services/customer_service.h"
@@ -208,5 +209,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKitCustomerPicker)
+RIDODOR_TEST_MAIN(TestKitCustomerPicker)
 #include "test_kit_customer_picker.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "core/timing.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_dates.h"
@@ -281,5 +282,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKitFormats)
+RIDODOR_TEST_GUILESS_MAIN(TestKitFormats)
 #include "test_kit_formats.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "core/errors.h"
 #include "core/run_detached.h"
 #include "core/timing.h"
@@ -337,5 +338,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestKitWidgets)
+RIDODOR_TEST_MAIN(TestKitWidgets)
 #include "test_kit_widgets.moc"

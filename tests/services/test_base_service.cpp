@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "core/errors.h"
 #include "fake_http_server.h"
 #include "repositories/global_state.h"
@@ -153,5 +154,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBaseService)
+RIDODOR_TEST_GUILESS_MAIN(TestBaseService)
 #include "test_base_service.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "fake_http_server.h"
 #include "repositories/global_state.h"
 #include "run_task.h"
@@ -90,5 +91,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHeartbeat)
+RIDODOR_TEST_GUILESS_MAIN(TestHeartbeat)
 #include "test_heartbeat.moc"

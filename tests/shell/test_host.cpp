@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "core/errors.h"
 #include "core/method_channel.h"
 #include "host_bridge.h"
@@ -78,5 +79,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestHost)
+RIDODOR_TEST_GUILESS_MAIN(TestHost)
 #include "test_host.moc"

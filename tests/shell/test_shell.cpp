@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "core/errors.h"
 #include "core/method_channel.h"
 #include "helpers/navigator.h"
@@ -150,5 +151,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestShell)
+RIDODOR_TEST_MAIN(TestShell)
 #include "test_shell.moc"

@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "controllers/splash_controller.h"
 #include "fake_http_server.h"
 #include "repositories/global_state.h"
@@ -136,5 +137,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSplash)
+RIDODOR_TEST_MAIN(TestSplash)
 #include "test_splash.moc"

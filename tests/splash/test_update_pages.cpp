@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "core/signature_verifier.h"
 #include "fake_http_server.h"
 #include "helpers/app_theme.h"
@@ -207,5 +208,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUpdatePages)
+RIDODOR_TEST_MAIN(TestUpdatePages)
 #include "test_update_pages.moc"

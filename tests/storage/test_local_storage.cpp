@@ -1,3 +1,4 @@
+#include "test_registry.h"
 #include "repositories/file_storage_backend.h"
 #include "repositories/local_storage.h"
 #include "run_task.h"
@@ -116,5 +117,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLocalStorage)
+RIDODOR_TEST_GUILESS_MAIN(TestLocalStorage)
 #include "test_local_storage.moc"
