@@ -53,8 +53,8 @@ SideBarEntry *entry(QWidget *root, const QString &key)
     return root->findChild<SideBarEntry *>(QStringLiteral("sideBarEntry_") + key);
 }
 
-int resets = 0;
-void countReset() { ++resets; }
+int g_frameResets = 0;
+void countFrameReset() { ++g_frameResets; }
 
 // Storage whose removals fail: the stored user cannot be forgotten.
 class StuckStorage : public StorageBackend
@@ -310,8 +310,8 @@ private slots:
         Setting s;
         s.supportUrl = QUrl(QStringLiteral("https://ajuda.example.com"));
         TestTasks::run(SettingRepository::setSettingData(s));
-        ControllersManager::registerCallback(&countReset);
-        resets = 0;
+        ControllersManager::registerCallback(&countFrameReset);
+        g_frameResets = 0;
 
         auto *home = new HomePage();
         m_navigator->replaceAll(home);
@@ -323,7 +323,7 @@ private slots:
 
         QTRY_VERIFY(qobject_cast<SplashPage *>(m_navigator->currentPage()) || qobject_cast<LoginPage *>(m_navigator->currentPage()));
         QVERIFY(!currentUser().value());
-        QCOMPARE(resets, 1);
+        QCOMPARE(g_frameResets, 1);
         QVERIFY(!TestTasks::run(LocalStorage::instance().read(QStringLiteral("user"))));
         QVERIFY(!settings().value().supportUrl);
         // The splash finds nobody and moves on to sign-in.
@@ -334,11 +334,11 @@ private slots:
     {
         auto *home = openHome(kOwner);
         LocalStorage::setBackendForTesting(std::make_unique<StuckStorage>());
-        resets = 0;
+        g_frameResets = 0;
         TestTasks::run(signOut());
         LocalStorage::setBackendForTesting(nullptr);
         QVERIFY(currentUser().value());
-        QCOMPARE(resets, 0);
+        QCOMPARE(g_frameResets, 0);
         QCOMPARE(m_navigator->currentPage(), home);
     }
 

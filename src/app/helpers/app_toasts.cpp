@@ -6,25 +6,25 @@
 #include "toast_overlay.h"
 
 namespace {
-QPointer<ToastOverlay> g_overlay;
+QPointer<ToastOverlay> g_toastOverlay;
 
 void showToast(ToastCard::Kind kind, const QString &title, const QString &description, const QString &id)
 {
-    if (!g_overlay) {
+    if (!g_toastOverlay) {
         qCInfo(lcApp).noquote() << "aviso sem tela:" << title << description;
         return;
     }
-    g_overlay->show(kind, title, description, id);
+    g_toastOverlay->show(kind, title, description, id);
 }
 } // namespace
 
 void AppToasts::installOn(QWidget *root)
 {
-    if (g_overlay && g_overlay->parentWidget() == root)
+    if (g_toastOverlay && g_toastOverlay->parentWidget() == root)
         return;
-    delete g_overlay;
+    delete g_toastOverlay;
     OverlayHost::setRoot(root);
-    g_overlay = new ToastOverlay(root);
+    g_toastOverlay = new ToastOverlay(root);
 }
 
 void AppToasts::success(const QString &title, const QString &description, const QString &id)

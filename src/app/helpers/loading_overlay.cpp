@@ -127,36 +127,43 @@ private:
     bool m_hiding = false;
 };
 
-QPointer<OverlayWidget> g_overlay;
-LoadingOverlay::ViewFactory g_factory;
+QPointer<OverlayWidget> g_loadingOverlay;
+
+// Built on first use: the view registers itself from another file's static initialiser, which may
+// run before this file's statics are constructed.
+LoadingOverlay::ViewFactory &viewFactory()
+{
+    static LoadingOverlay::ViewFactory factory;
+    return factory;
+}
 
 } // namespace
 
-void LoadingOverlay::setViewFactory(ViewFactory factory) { g_factory = std::move(factory); }
+void LoadingOverlay::setViewFactory(ViewFactory factory) { viewFactory() = std::move(factory); }
 
 void LoadingOverlay::installOn(QWidget *root)
 {
-    if (g_overlay && g_overlay->parentWidget() == root)
+    if (g_loadingOverlay && g_loadingOverlay->parentWidget() == root)
         return;
-    delete g_overlay;
+    delete g_loadingOverlay;
     OverlayHost::setRoot(root);
-    g_overlay = new OverlayWidget(root, g_factory);
+    g_loadingOverlay = new OverlayWidget(root, viewFactory());
 }
 
 void LoadingOverlay::show(const QString &message)
 {
-    if (!g_overlay)
+    if (!g_loadingOverlay)
         return;
-    g_overlay->setMessage(message);
-    g_overlay->fadeTo(true);
+    g_loadingOverlay->setMessage(message);
+    g_loadingOverlay->fadeTo(true);
 }
 
 void LoadingOverlay::hide()
 {
-    if (g_overlay && g_overlay->isVisible())
-        g_overlay->fadeTo(false);
+    if (g_loadingOverlay && g_loadingOverlay->isVisible())
+        g_loadingOverlay->fadeTo(false);
 }
 
-bool LoadingOverlay::isVisible() { return g_overlay && g_overlay->isShowing(); }
+bool LoadingOverlay::isVisible() { return g_loadingOverlay && g_loadingOverlay->isShowing(); }
 
-QString LoadingOverlay::message() { return g_overlay ? g_overlay->message() : QString(); }
+QString LoadingOverlay::message() { return g_loadingOverlay ? g_loadingOverlay->message() : QString(); }

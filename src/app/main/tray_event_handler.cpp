@@ -7,25 +7,25 @@
 #include <stdexcept>
 
 namespace {
-TrayEventHandler *g_handler = nullptr;
+TrayEventHandler *g_trayHandler = nullptr;
 }
 
 TrayEventHandler *TrayEventHandler::create(QSystemTrayIcon *tray)
 {
-    if (g_handler)
+    if (g_trayHandler)
         throw std::logic_error("TrayEventHandler já foi criado");
-    g_handler = new TrayEventHandler(tray);
+    g_trayHandler = new TrayEventHandler(tray);
     if (tray) {
-        QObject::connect(tray, &QSystemTrayIcon::activated, g_handler, &TrayEventHandler::onActivated);
+        QObject::connect(tray, &QSystemTrayIcon::activated, g_trayHandler, &TrayEventHandler::onActivated);
         if (QMenu *menu = tray->contextMenu()) {
-            QObject::connect(menu, &QMenu::triggered, g_handler,
-                             [](QAction *action) { g_handler->onMenuItemClick(action->data().toString()); });
+            QObject::connect(menu, &QMenu::triggered, g_trayHandler,
+                             [](QAction *action) { g_trayHandler->onMenuItemClick(action->data().toString()); });
         }
     }
-    return g_handler;
+    return g_trayHandler;
 }
 
-TrayEventHandler *TrayEventHandler::instance() { return g_handler; }
+TrayEventHandler *TrayEventHandler::instance() { return g_trayHandler; }
 
 void TrayEventHandler::onActivated(QSystemTrayIcon::ActivationReason reason)
 {

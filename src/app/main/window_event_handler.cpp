@@ -6,20 +6,20 @@
 #include <stdexcept>
 
 namespace {
-WindowEventHandler *g_handler = nullptr;
+WindowEventHandler *g_windowHandler = nullptr;
 }
 
 WindowEventHandler *WindowEventHandler::create()
 {
-    if (g_handler)
+    if (g_windowHandler)
         throw std::logic_error("WindowEventHandler já foi criado");
-    g_handler = new WindowEventHandler();
-    QObject::connect(&WindowController::instance(), &WindowController::closeRequested, g_handler,
+    g_windowHandler = new WindowEventHandler();
+    QObject::connect(&WindowController::instance(), &WindowController::closeRequested, g_windowHandler,
                      &WindowEventHandler::onWindowClose);
-    return g_handler;
+    return g_windowHandler;
 }
 
-WindowEventHandler *WindowEventHandler::instance() { return g_handler; }
+WindowEventHandler *WindowEventHandler::instance() { return g_windowHandler; }
 
 void WindowEventHandler::onWindowClose()
 {

@@ -7,9 +7,9 @@
 #include <QPainter>
 
 namespace {
-constexpr int kBox = 20;
-constexpr int kGap = 10;
-constexpr int kTop = 2;
+constexpr int kCheckBox = 20;
+constexpr int kCheckGap = 10;
+constexpr int kCheckTop = 2;
 QFont titleFont() { return AppStyles::font(14, QFont::Medium); }
 QFont subtitleFont() { return AppStyles::font(12, QFont::Normal); }
 } // namespace
@@ -36,9 +36,9 @@ void CheckboxControl::setSubtitle(const QString &subtitle)
 
 QRect CheckboxControl::titleRect(int width) const
 {
-    const int textWidth = std::max(1, width - kBox - kGap);
+    const int textWidth = std::max(1, width - kCheckBox - kCheckGap);
     const QRect bounds = QFontMetrics(titleFont()).boundingRect(QRect(0, 0, textWidth, 10000), Qt::TextWordWrap, text());
-    return QRect(kBox + kGap, kTop, textWidth, std::max(bounds.height(), kBox));
+    return QRect(kCheckBox + kCheckGap, kCheckTop, textWidth, std::max(bounds.height(), kCheckBox));
 }
 
 QRect CheckboxControl::subtitleRect(int width) const
@@ -54,12 +54,12 @@ QRect CheckboxControl::subtitleRect(int width) const
 int CheckboxControl::heightForWidth(int width) const
 {
     const QRect sub = subtitleRect(width);
-    return (sub.isNull() ? titleRect(width).bottom() : sub.bottom()) + 1 + kTop;
+    return (sub.isNull() ? titleRect(width).bottom() : sub.bottom()) + 1 + kCheckTop;
 }
 
 QSize CheckboxControl::sizeHint() const
 {
-    const int w = kBox + kGap
+    const int w = kCheckBox + kCheckGap
                   + std::max(QFontMetrics(titleFont()).horizontalAdvance(text()),
                              QFontMetrics(subtitleFont()).horizontalAdvance(m_subtitle))
                   + 2;
@@ -67,7 +67,7 @@ QSize CheckboxControl::sizeHint() const
     return QSize(capped, heightForWidth(capped));
 }
 
-QSize CheckboxControl::minimumSizeHint() const { return QSize(kBox + kGap + 40, kBox + 2 * kTop); }
+QSize CheckboxControl::minimumSizeHint() const { return QSize(kCheckBox + kCheckGap + 40, kCheckBox + 2 * kCheckTop); }
 
 void CheckboxControl::paintEvent(QPaintEvent *)
 {
@@ -75,7 +75,7 @@ void CheckboxControl::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QRect title = titleRect(width());
     const int lineHeight = QFontMetrics(titleFont()).height();
-    const QRectF box(1, kTop + std::max(0, (lineHeight - kBox) / 2) + 1, kBox - 2, kBox - 2);
+    const QRectF box(1, kCheckTop + std::max(0, (lineHeight - kCheckBox) / 2) + 1, kCheckBox - 2, kCheckBox - 2);
 
     const QColor accent = isEnabled() ? AppColors::primary() : AppColors::disabledGrey();
     if (isChecked()) {

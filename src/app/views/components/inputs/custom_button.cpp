@@ -11,9 +11,9 @@
 #include <cmath>
 
 namespace {
-constexpr int kIconSize = 20;
-constexpr int kIconGap = 8;
-constexpr int kPadding = 20;
+constexpr int kButtonIconSize = 20;
+constexpr int kButtonIconGap = 8;
+constexpr int kButtonPadding = 20;
 
 // Fractional advances rounded up: the integer metrics are a pixel short and would elide the label.
 int textAdvance(const QFont &font, const QString &text)
@@ -90,7 +90,7 @@ void CustomButton::setContent(QWidget *content)
         return;
     if (!layout()) {
         auto *row = new QHBoxLayout(this);
-        row->setContentsMargins(kPadding, 0, kPadding, 0);
+        row->setContentsMargins(kButtonPadding, 0, kButtonPadding, 0);
         row->setAlignment(Qt::AlignCenter);
     }
     layout()->addWidget(content);
@@ -125,11 +125,11 @@ QSize CustomButton::sizeHint() const
 {
     int w = 0;
     if (m_content)
-        w = m_content->sizeHint().width() + 2 * kPadding;
+        w = m_content->sizeHint().width() + 2 * kButtonPadding;
     else {
-        w = textAdvance(font(), text()) + 2 * kPadding;
+        w = textAdvance(font(), text()) + 2 * kButtonPadding;
         if (m_iconShape)
-            w += kIconSize + (text().isEmpty() ? 0 : kIconGap);
+            w += kButtonIconSize + (text().isEmpty() ? 0 : kButtonIconGap);
     }
     return QSize(m_width.value_or(w), m_height);
 }
@@ -171,17 +171,17 @@ void CustomButton::paintEvent(QPaintEvent *)
     p.setFont(font());
     p.setPen(foreground);
     const int textWidth = textAdvance(font(), text());
-    const int iconWidth = m_iconShape ? kIconSize + (text().isEmpty() ? 0 : kIconGap) : 0;
+    const int iconWidth = m_iconShape ? kButtonIconSize + (text().isEmpty() ? 0 : kButtonIconGap) : 0;
     const int total = std::min(textWidth + iconWidth, width() - 2 * 8);
     int x = (width() - total) / 2;
     if (m_iconShape && m_iconPosition == IconPosition::start) {
-        p.drawPixmap(x, (height() - kIconSize) / 2, AppIcons::pixmap(*m_iconShape, foreground, kIconSize));
+        p.drawPixmap(x, (height() - kButtonIconSize) / 2, AppIcons::pixmap(*m_iconShape, foreground, kButtonIconSize));
         x += iconWidth;
     }
     const int available = total - iconWidth;
     const QString shown = available >= textWidth ? text() : fontMetrics().elidedText(text(), Qt::ElideRight, available);
     p.drawText(QRect(x, 0, available, height()), Qt::AlignVCenter | Qt::AlignLeft, shown);
     if (m_iconShape && m_iconPosition == IconPosition::end)
-        p.drawPixmap(x + available + kIconGap, (height() - kIconSize) / 2,
-                     AppIcons::pixmap(*m_iconShape, foreground, kIconSize));
+        p.drawPixmap(x + available + kButtonIconGap, (height() - kButtonIconSize) / 2,
+                     AppIcons::pixmap(*m_iconShape, foreground, kButtonIconSize));
 }

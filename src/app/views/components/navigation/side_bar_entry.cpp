@@ -12,10 +12,10 @@
 using namespace std::chrono_literals;
 
 namespace {
-constexpr int kHeight = 44;
-constexpr int kNestedHeight = 38;
-constexpr int kIconSize = 20;
-constexpr int kPadding = 14;
+constexpr int kEntryHeight = 44;
+constexpr int kEntryNestedHeight = 38;
+constexpr int kEntryIconSize = 20;
+constexpr int kEntryPadding = 14;
 
 QColor mix(const QColor &a, const QColor &b, qreal t)
 {
@@ -91,10 +91,10 @@ void SideBarEntry::setNested(bool nested)
 
 QSize SideBarEntry::sizeHint() const
 {
-    const int h = m_nested && !m_iconsOnly ? kNestedHeight : kHeight;
+    const int h = m_nested && !m_iconsOnly ? kEntryNestedHeight : kEntryHeight;
     if (m_iconsOnly)
-        return QSize(kHeight + 8, h);
-    return QSize(kPadding * 2 + kIconSize + 12 + fontMetrics().horizontalAdvance(text()), h);
+        return QSize(kEntryHeight + 8, h);
+    return QSize(kEntryPadding * 2 + kEntryIconSize + 12 + fontMetrics().horizontalAdvance(text()), h);
 }
 
 void SideBarEntry::updateCursor()
@@ -147,28 +147,28 @@ void SideBarEntry::paintEvent(QPaintEvent *)
             p.drawRect(QRectF(1, 0, 2, height()));
         }
         if (m_icon) {
-            const QPixmap icon = AppIcons::pixmap(*m_icon, fg, m_nested ? 18 : kIconSize, dpr);
+            const QPixmap icon = AppIcons::pixmap(*m_icon, fg, m_nested ? 18 : kEntryIconSize, dpr);
             const QSizeF s = QSizeF(icon.size()) / dpr;
             p.drawPixmap(QPointF((width() - s.width()) / 2.0, (height() - s.height()) / 2.0), icon);
         }
         return;
     }
 
-    int x = kPadding;
+    int x = kEntryPadding;
     if (m_nested && !m_icon) {
         // Sub-entries line their labels up with the group's and mark themselves with a dot.
         const qreal r = 2.0 + m_progress;
         p.setPen(Qt::NoPen);
         p.setBrush(fg);
-        p.drawEllipse(QPointF(x + kIconSize / 2.0, height() / 2.0), r, r);
-        x += kIconSize + 12;
+        p.drawEllipse(QPointF(x + kEntryIconSize / 2.0, height() / 2.0), r, r);
+        x += kEntryIconSize + 12;
     } else if (m_icon) {
-        const QPixmap icon = AppIcons::pixmap(*m_icon, fg, kIconSize, dpr);
-        p.drawPixmap(QPointF(x, (height() - kIconSize) / 2.0), icon);
-        x += kIconSize + 12;
+        const QPixmap icon = AppIcons::pixmap(*m_icon, fg, kEntryIconSize, dpr);
+        p.drawPixmap(QPointF(x, (height() - kEntryIconSize) / 2.0), icon);
+        x += kEntryIconSize + 12;
     }
 
-    int right = width() - kPadding;
+    int right = width() - kEntryPadding;
     if (m_trailing != Trailing::none) {
         const int size = m_trailing == Trailing::error ? 18 : 16;
         const AppIcons::Shape shape = m_trailing == Trailing::error      ? AppIcons::plugOff

@@ -12,7 +12,7 @@
 #include <QToolButton>
 
 namespace {
-constexpr int kHeight = 56;
+constexpr int kBarHeight = 56;
 constexpr int kMenuIcon = 25;
 constexpr int kNameFromWidth = 300;
 
@@ -28,7 +28,7 @@ void TopBar::setOrderAlertFactory(WidgetFactory factory) { orderAlertFactory() =
 TopBar::TopBar(bool showMenuToggle, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("topBar"));
-    setFixedHeight(kHeight);
+    setFixedHeight(kBarHeight);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 16, 1);
     row->setSpacing(12);

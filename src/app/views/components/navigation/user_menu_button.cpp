@@ -10,7 +10,7 @@
 #include <QtMath>
 
 namespace {
-constexpr int kHeight = 40;
+constexpr int kButtonHeight = 40;
 constexpr int kAvatar = 30;
 constexpr int kMaxName = 160;
 
@@ -68,14 +68,14 @@ void UserMenuButton::setShowName(bool show)
 QSize UserMenuButton::sizeHint() const
 {
     if (!m_showName)
-        return QSize(kHeight, kHeight);
+        return QSize(kButtonHeight, kButtonHeight);
     const QFontMetrics fm(AppStyles::font(14, QFont::Medium));
     // A few spare pixels: the painter measures in fractions and must not elide a name that fits.
     const int name = std::min(kMaxName, qCeil(fm.horizontalAdvance(m_firstName)) + 4);
-    return QSize(5 + kAvatar + 10 + name + 8 + 16 + 10, kHeight);
+    return QSize(5 + kAvatar + 10 + name + 8 + 16 + 10, kButtonHeight);
 }
 
-QSize UserMenuButton::minimumSizeHint() const { return QSize(kHeight, kHeight); }
+QSize UserMenuButton::minimumSizeHint() const { return QSize(kButtonHeight, kButtonHeight); }
 
 void UserMenuButton::paintEvent(QPaintEvent *)
 {
