@@ -16,8 +16,8 @@ namespace {
 // Pages of 20 named after the query and the page; the second page is the last.
 FakeHttpServer::Response customersPage(const FakeHttpServer::Request &request)
 {
-    const int page = request.query.queryItemValue(QStringLiteral("page")).toInt();
-    const QString search = request.query.queryItemValue(QStringLiteral("search"));
+    const int page = request.query.value(QStringLiteral("page")).toInt();
+    const QString search = request.query.value(QStringLiteral("search"));
     Json data = Json::array();
     for (int i = 0; i < 20; ++i) {
         Json customer = {{"id", page * 100 + i},
@@ -35,7 +35,7 @@ QList<int> pagesAsked(const FakeHttpServer &server)
 {
     QList<int> pages;
     for (const auto &request : server.requestsTo(QStringLiteral("/api/customers")))
-        pages << request.query.queryItemValue(QStringLiteral("page")).toInt();
+        pages << request.query.value(QStringLiteral("page")).toInt();
     return pages;
 }
 } // namespace
@@ -86,9 +86,9 @@ private slots:
         const auto requests = m_backend->requestsTo(QStringLiteral("/api/customers"));
         QCOMPARE(requests.size(), 2);
         QCOMPARE(requests[0].query.toString(), QStringLiteral("page=1&per_page=20"));
-        QCOMPARE(requests[1].query.queryItemValue(QStringLiteral("page")), QStringLiteral("3"));
-        QCOMPARE(requests[1].query.queryItemValue(QStringLiteral("search")), QStringLiteral("ana"));
-        QCOMPARE(requests[1].query.queryItemValue(QStringLiteral("provider")), QStringLiteral("deliverymuch"));
+        QCOMPARE(requests[1].query.value(QStringLiteral("page")), QStringLiteral("3"));
+        QCOMPARE(requests[1].query.value(QStringLiteral("search")), QStringLiteral("ana"));
+        QCOMPARE(requests[1].query.value(QStringLiteral("provider")), QStringLiteral("deliverymuch"));
 
         m_backend->onJson("GET", QStringLiteral("/api/customers"), 500, R"({"message":"fora do ar"})");
         try {
@@ -140,7 +140,7 @@ private slots:
         QTest::keyClicks(picker.searchField(), QStringLiteral("  ana "));
         QTRY_COMPARE(pagesAsked(*m_backend).value(0), 1);
         const auto search = m_backend->requestsTo(QStringLiteral("/api/customers")).first();
-        QCOMPARE(search.query.queryItemValue(QStringLiteral("search")), QStringLiteral("ana"));
+        QCOMPARE(search.query.value(QStringLiteral("search")), QStringLiteral("ana"));
 
         QTRY_COMPARE(picker.list()->count(), 20);
         QVERIFY(picker.list()->item(0)->text().startsWith(QStringLiteral("ana 1-")));
@@ -154,7 +154,7 @@ private slots:
         picker.show();
         picker.open();
         QTRY_VERIFY(picker.list()->count() >= 20);
-        QCOMPARE(m_backend->requestsTo(QStringLiteral("/api/customers")).first().query.queryItemValue(
+        QCOMPARE(m_backend->requestsTo(QStringLiteral("/api/customers")).first().query.value(
                      QStringLiteral("provider")),
                  QStringLiteral("ifood"));
         QSignalSpy changed(&picker, &CustomerSearchDropdown::changed);

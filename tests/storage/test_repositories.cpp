@@ -106,7 +106,7 @@ private slots:
         QVERIFY(merged.autoPrinter);
         QVERIFY(merged.supportUrl);
         QVERIFY(!merged.updateUrl);
-        QCOMPARE(server.requests().first().query.queryItemValue(QStringLiteral("platform")), QStringLiteral("linux"));
+        QCOMPARE(server.requests().first().query.value(QStringLiteral("platform")), QStringLiteral("linux"));
         QCOMPARE(TestTasks::run(SettingRepository::getSettingData()).supportUrl, merged.supportUrl);
 
         server.reset();

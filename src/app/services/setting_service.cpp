@@ -5,10 +5,9 @@
 QCoro::Task<Setting> SettingService::getSettings()
 {
     const auto &info = device().value().packageInfo;
-    QUrlQuery query;
     // This build runs on Linux; the backend picks the installer by platform.
-    query.addQueryItem(QStringLiteral("platform"), QStringLiteral("linux"));
-    query.addQueryItem(QStringLiteral("version"), info.version + QLatin1Char('+') + info.buildNumber);
+    const QueryItems query{{QStringLiteral("platform"), QStringLiteral("linux")},
+                           {QStringLiteral("version"), info.version + QLatin1Char('+') + info.buildNumber}};
     const HttpResponse response = co_await get(QStringLiteral("settings"), query);
     expectStatus(response, 200);
     co_return Setting::fromApiJson(response.json);
