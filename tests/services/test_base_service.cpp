@@ -140,17 +140,16 @@ private slots:
             QFAIL("expected a transport error");
         } catch (const TransportError &e) {
             QVERIFY2(e.text.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(e.text));
-            QCOMPARE(errorText(e), e.text);
+            QCOMPARE(errorText(e), QStringLiteral("Não foi possível conectar ao servidor. Verifique sua conexão com a internet."));
         }
     }
 
     void hangingServerTimesOut()
     {
         m_server.on("GET", QStringLiteral("/api/slow"), FakeHttpServer::Response{200, {}, {}, true});
-        qputenv("RIDODOR_HTTP_TIMEOUT_MS", "300");
+        ScopedEnv timeout("RIDODOR_HTTP_TIMEOUT_MS", "300");
         ProbeService service;
         QVERIFY_THROWS_EXCEPTION(TransportError, TestTasks::run(service.raw(QStringLiteral("slow"))));
-        qunsetenv("RIDODOR_HTTP_TIMEOUT_MS");
     }
 };
 

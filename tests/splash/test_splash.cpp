@@ -111,9 +111,10 @@ private slots:
         m_server.onJson("GET", "/api/settings", 200, R"({"update_available":false})");
         m_server.onJson("POST", "/api/user/verify", 500, "{}");
         m_server.onJson("POST", "/api/user/verify", 200, QByteArray("{\"data\":") + kUser + "}");
-        qputenv("RIDODOR_HTTP_TIMEOUT_MS", "300");
-        QCOMPARE(runSplash(), SplashController::Target::home);
-        qunsetenv("RIDODOR_HTTP_TIMEOUT_MS");
+        {
+            ScopedEnv timeout("RIDODOR_HTTP_TIMEOUT_MS", "300");
+            QCOMPARE(runSplash(), SplashController::Target::home);
+        }
 
         QStringList order;
         for (const auto &r : m_server.requests())

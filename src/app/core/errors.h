@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 // The one error record that services throw and pages show.
@@ -64,20 +65,15 @@ private:
 
 // A failure on this computer (files, the keychain, a download that does not check out) whose
 // `message` is already meant for people; `detail` (system or library text) only goes to the log.
-class LocalError : public std::exception
+class LocalError : public std::runtime_error
 {
 public:
     explicit LocalError(QString message, QString detail = {})
-        : message(std::move(message)), detail(std::move(detail)),
-          m_what((this->detail.isEmpty() ? this->message : this->message + QStringLiteral(" (") + this->detail
-                                                                + QLatin1Char(')'))
-                     .toStdString()) {}
-    const char *what() const noexcept override { return m_what.c_str(); }
+        : std::runtime_error((detail.isEmpty() ? message : message + QStringLiteral(" (") + detail + QLatin1Char(')'))
+                                 .toStdString()),
+          message(std::move(message)), detail(std::move(detail)) {}
     QString message;
     QString detail;
-
-private:
-    std::string m_what;
 };
 
 // A method channel call that the other side does not handle.

@@ -1,6 +1,7 @@
 #include "setting_service.h"
 
 #include "repositories/global_state.h"
+#include "repositories/setting_repository.h"
 
 QCoro::Task<Setting> SettingService::getSettings()
 {
@@ -11,4 +12,15 @@ QCoro::Task<Setting> SettingService::getSettings()
     const HttpResponse response = co_await get(QStringLiteral("settings"), query);
     expectStatus(response, 200);
     co_return Setting::fromApiJson(response.json);
+}
+
+QCoro::Task<Setting> SettingService::fetchSettingsFromServer()
+{
+    const Setting local = co_await SettingRepository::getSettingData();
+    Setting server = co_await getSettings();
+    server.autoPrinter = local.autoPrinter;
+    server.soundEnabled = local.soundEnabled;
+    server.orderPopup = local.orderPopup;
+    co_await SettingRepository::setSettingData(server);
+    co_return server;
 }
