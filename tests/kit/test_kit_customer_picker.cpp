@@ -67,6 +67,11 @@ private slots:
         QTest::newRow("map without data") << QByteArray(R"({"total":0})") << 0 << false;
         QTest::newRow("bare list") << QByteArray(R"([{"name":"Ana"},{"name":"Bia"}])") << 2 << false;
         QTest::newRow("anything else") << QByteArray(R"("nada")") << 0 << false;
+        // One odd record does not empty the search.
+        QTest::newRow("one without a name") << QByteArray(R"([{"name":"Ana"},{"phone":"31999"},{"name":"Bia"}])") << 2 << false;
+        QTest::newRow("unknown marketplace")
+            << QByteArray(R"({"data":[{"name":"Ana","provider":{"id":3,"provider":"rappi","status":"active"}},{"name":"Bia"}]})")
+            << 1 << false;
     }
     void searchResultShapes()
     {
