@@ -1,5 +1,6 @@
 #include "test_registry.h"
 #include "controllers/splash_controller.h"
+#include "core/run_detached.h"
 #include "fake_http_server.h"
 #include "repositories/global_state.h"
 #include "repositories/local_storage.h"
@@ -8,6 +9,7 @@
 #include "test_env.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -99,6 +101,22 @@ private slots:
         }
         if (userKept)
             QVERIFY(currentUser().value()->authenticated);
+    }
+
+    // Someone signs out (or switches accounts) while the start-up check waits for the backend:
+    // its late answer must not bring the old session back.
+    void signOutDuringTheCheckIsNotUndone()
+    {
+        m_server.reset();
+        storeUser(true);
+        m_server.onJson("GET", "/api/settings", 200, R"({"update_available":false})");
+        FakeHttpServer::Response slow{200, QByteArray("{\"data\":") + kUser + "}", "application/json"};
+        slow.delayMs = 400;
+        m_server.on("POST", QStringLiteral("/api/user/verify"), slow);
+        QTimer::singleShot(150, [] { runDetached(UserRepository::setUserData(nullptr), QStringLiteral("sair")); });
+        QCOMPARE(runSplash(), SplashController::Target::login);
+        QVERIFY(!currentUser().value());
+        QVERIFY(!TestTasks::run(LocalStorage::instance().read(QStringLiteral("user"))));
     }
 
     void downBackendIsRetriedBeforeTheSignInCheck()

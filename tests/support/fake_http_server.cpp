@@ -1,6 +1,7 @@
 #include "fake_http_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 FakeHttpServer::FakeHttpServer(QObject *parent) : QObject(parent)
 {
@@ -110,6 +111,10 @@ void FakeHttpServer::onReadyRead(QTcpSocket *socket)
             socket->flush();
             socket->disconnectFromHost();
             return;
+        }
+        if (response.delayMs > 0) {
+            QTimer::singleShot(response.delayMs, socket, [socket, bytes = out + response.body] { socket->write(bytes); });
+            continue;
         }
         socket->write(out + response.body);
     }

@@ -36,6 +36,8 @@ public:
         bool hang = false;
         // Announce the whole body, send this many bytes of it, then hang up.
         int cutAfter = -1;
+        // Answer only after this many milliseconds.
+        int delayMs = 0;
     };
     using Handler = std::function<Response(const Request &)>;
 
