@@ -7,6 +7,7 @@
 #include "repositories/setting_repository.h"
 #include "run_task.h"
 #include "core/app_paths.h"
+#include "core/errors.h"
 #include "services/file_download.h"
 #include "services/patch_updater.h"
 #include "test_env.h"

@@ -4,7 +4,7 @@
 
 namespace {
 // Decoded pairs as a list, so repeated keys and their order stay visible.
-Json items(const UrlEncodedForm &form)
+Json decodedPairs(const UrlEncodedForm &form)
 {
     Json list = Json::array();
     for (const auto &[key, value] : form.items())
@@ -23,7 +23,7 @@ int RequestLog::record(const HttpRequest &request)
     } catch (const UnsupportedMediaType &) {
     }
     if (request.contentType() == "application/x-www-form-urlencoded")
-        form = items(request.form());
+        form = decodedPairs(request.form());
     Json headers = Json::object();
     for (const auto &[key, value] : request.headers)
         headers[key.toLower().toStdString()] = value.toStdString();
@@ -33,7 +33,7 @@ int RequestLog::record(const HttpRequest &request)
         {"method", request.method.toStdString()},
         {"path", request.path.toStdString()},
         {"query", request.query.raw().toStdString()},
-        {"query_items", items(request.query)},
+        {"query_items", decodedPairs(request.query)},
         {"headers", headers},
         {"body", request.body.toStdString()},
         {"json", json},

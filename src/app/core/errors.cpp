@@ -1,5 +1,7 @@
 #include "errors.h"
 
+#include "log.h"
+
 CustomException defaultException(const QString &message)
 {
     return CustomException(kDefaultErrorTitle, message.isEmpty() ? kDefaultErrorMessage : message);
@@ -15,5 +17,7 @@ QString errorText(const std::exception &error)
         return local->message;
     if (dynamic_cast<const JsonParseError *>(&error))
         return QString::fromUtf8(error.what());
+    // Library text (English, technical) stays in the log.
+    qCWarning(lcApp).noquote() << "erro mostrado com o texto genérico:" << error.what();
     return kDefaultErrorMessage;
 }
