@@ -33,7 +33,6 @@ private slots:
     void init()
     {
         TestTasks::run(UserRepository::setUserData(nullptr));
-        QTest::qWait(20); // lets the detached settings reset finish
     }
 
     void signInKeepsTokenAndMarksAuthenticated()
@@ -72,7 +71,8 @@ private slots:
         QVERIFY(ordersToShow().isEmpty());
         QVERIFY(!orderPopupOpen());
         QVERIFY(!pollingTimer());
-        QTRY_VERIFY(!settings().value().autoPrinter);
+        // Awaited: the settings are back to the defaults once sign-out returns.
+        QVERIFY(!settings().value().autoPrinter);
         QCOMPARE(TestTasks::run(UserRepository::getUserData()), nullptr);
     }
 

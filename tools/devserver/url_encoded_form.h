@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 // A query string or an application/x-www-form-urlencoded body, read the way a standard server
 // reads it: pairs split on "&" and the first "=", "+" turned into a space, then percent-decoding
