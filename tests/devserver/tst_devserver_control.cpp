@@ -110,7 +110,8 @@ private slots:
         const Json entries = m_server.get("/__control/requests").json["requests"];
         QCOMPARE(entries.size(), size_t(2));
         JCOMPARE(entries[0]["query"], "version=1.0.0+1&q=a%2Bb%20c%26d%3De%25f%23%C3%A7");
-        JCOMPARE(entries[0]["query_items"], Json::parse(R"([["version","1.0.0 1"],["q","a+b c&d=e%f#ç"]])"));
+        const Json expected = Json::array({Json::array({"version", "1.0.0 1"}), Json::array({"q", "a+b c&d=e%f\x23ç"})});
+        JCOMPARE(entries[0]["query_items"], expected);
         JCOMPARE(entries[1]["form"][2], Json::array({"clientSecret", "s&t u"}));
     }
 
