@@ -7,6 +7,7 @@
 #include "repositories/setting_repository.h"
 #include "run_task.h"
 #include "core/app_paths.h"
+#include "core/build_settings.h"
 #include "core/errors.h"
 #include "services/file_download.h"
 #include "services/patch_updater.h"
@@ -125,6 +126,14 @@ private slots:
         QVERIFY(SignatureVerifier::verify(data, *parsed, m_keys.publicKey));
         QVERIFY(!SignatureVerifier::verify("instalador!", *parsed, m_keys.publicKey));
         QVERIFY(!SignatureVerifier::parsePublicKey(QStringLiteral("abc")));
+    }
+
+    // Whoever can set the environment must not choose which installers run.
+    void installerKeyIgnoresTheEnvironment()
+    {
+        const QString built = BuildSettings::updatePublicKey();
+        ScopedEnv key("RIDODOR_UPDATE_PUBLIC_KEY", QByteArray(64, 'a'));
+        QCOMPARE(BuildSettings::updatePublicKey(), built);
     }
 
     void buttonsFollowTheSettings_data()
