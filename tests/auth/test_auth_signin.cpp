@@ -112,6 +112,30 @@ private slots:
         QVERIFY(m_window->toasts().isEmpty());
     }
 
+    // The backend adds marketplaces before every desktop is updated: one this build does not know
+    // is left out, and the user still signs in with the rest.
+    void userWithAnUnknownMarketplaceSignsIn()
+    {
+        m_server.onJson("POST", "/api/login", 200,
+                        R"({"data":{"id":1,"name":"Marta Souza","email":"marta@cantina.com.br","api_token":"tok-owner",)"
+                        R"("role":"user","permissions":[],"providers":[{"id":3,"provider":"rappi","status":"active"},)"
+                        R"({"id":4,"provider":"ifood","status":"active"}]}})");
+        LoginPage *page = m_window->openLogin();
+        type(page, "signInEmail", QStringLiteral("marta@cantina.com.br"));
+        type(page, "signInPassword", QStringLiteral("segredo1"));
+        visibleButton(page, QStringLiteral("Continuar"))->click();
+
+        QTRY_VERIFY(qobject_cast<HomePage *>(m_window->currentPage()));
+        QVERIFY(m_window->toasts().isEmpty());
+        const auto user = currentUser().value();
+        QVERIFY(user);
+        QCOMPARE(user->providers.size(), 1);
+        QCOMPARE(user->providers.first()->id, 4);
+        // The next start reads the stored user back.
+        currentUser().setValue(nullptr);
+        QVERIFY(TestTasks::run(UserRepository::getUserData()));
+    }
+
     void signUpSendsTheNewAccountTrimmed()
     {
         m_server.onJson("POST", "/api/register", 201, kOwner);

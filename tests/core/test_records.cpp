@@ -48,7 +48,27 @@ private slots:
         QTest::newRow("unknown role") << R"({"id":1,"name":"A","email":"e","role":"boss"})" << "role";
         QTest::newRow("no id") << R"({"name":"A","email":"e","role":"user"})" << "id";
         QTest::newRow("name not text") << R"({"id":1,"name":3,"email":"e","role":"user"})" << "name";
-        QTest::newRow("bad provider") << R"({"id":1,"name":"A","email":"e","role":"user","providers":[{"id":1,"provider":"x","status":"active"}]})" << "provider";
+    }
+
+    // A connection this build cannot read (the backend adds marketplaces) is left out; the user
+    // and the other connections still read.
+    void userLeavesOutUnreadableConnections_data()
+    {
+        QTest::addColumn<QString>("odd");
+        QTest::newRow("unknown marketplace") << R"({"id":1,"provider":"x","status":"active"})";
+        QTest::newRow("unknown status") << R"({"id":1,"provider":"ifood","status":"paused-forever"})";
+        QTest::newRow("no id") << R"({"provider":"ifood","status":"active"})";
+        QTest::newRow("not an object") << R"("ifood")";
+    }
+    void userLeavesOutUnreadableConnections()
+    {
+        QFETCH(QString, odd);
+        const QString json = QStringLiteral(R"({"id":1,"name":"A","email":"e","role":"user","providers":[%1,)"
+                                            R"({"id":2,"provider":"deliverymuch","status":"active"}]})")
+                                 .arg(odd);
+        const User user = User::fromJson(Json::parse(json.toStdString()));
+        QCOMPARE(user.providers.size(), 1);
+        QCOMPARE(user.providers.first()->id, 2);
     }
     void userUnreadable()
     {

@@ -98,6 +98,55 @@ private slots:
         QVERIFY(m_server.get("/__control/requests?path=/__control").json["requests"].empty());
     }
 
+    // Query strings and forms are read as any standard server reads them, and the log keeps both
+    // the raw bytes and the decoded pairs.
+    void fieldsAreDecodedTheStandardWay()
+    {
+        m_server.request("DELETE", "/__control/requests");
+        m_server.request("GET", "/api/settings?version=1.0.0+1&q=a%2Bb%20c%26d%3De%25f%23%C3%A7");
+        m_server.request("POST", "/ifood/authentication/v1.0/oauth/token",
+                         "grantType=refresh_token&clientId=c&clientSecret=s%26t+u&refreshToken=r",
+                         {{"content-type", "application/x-www-form-urlencoded"}});
+        const Json entries = m_server.get("/__control/requests").json["requests"];
+        QCOMPARE(entries.size(), size_t(2));
+        JCOMPARE(entries[0]["query"], "version=1.0.0+1&q=a%2Bb%20c%26d%3De%25f%23%C3%A7");
+        const Json expected = Json::array({Json::array({"version", "1.0.0 1"}), Json::array({"q", "a+b c&d=e%f\x23ç"})});
+        JCOMPARE(entries[0]["query_items"], expected);
+        JCOMPARE(entries[1]["form"][2], Json::array({"clientSecret", "s&t u"}));
+    }
+
+    void bodiesOfTheWrongTypeAreRefused_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<int>("status");
+        const QByteArray login = R"({"email":"marta@cantinadamarta.com.br","password":"ridodor123"})";
+        const QByteArray form = "grantType=refresh_token&clientId=c&clientSecret=s&refreshToken=nada";
+        QTest::newRow("JSON as text") << "/api/login" << login << QByteArray("text/plain") << 415;
+        QTest::newRow("JSON without a type") << "/api/login" << login << QByteArray() << 415;
+        QTest::newRow("JSON as a form (curl -d)") << "/__control/orders" << QByteArray(R"({"provider":"storefront"})")
+                                                 << QByteArray("application/x-www-form-urlencoded") << 415;
+        QTest::newRow("JSON with a charset") << "/api/login" << login << QByteArray("application/json; charset=utf-8") << 200;
+        QTest::newRow("form as JSON") << "/ifood/authentication/v1.0/oauth/token" << form << QByteArray("application/json") << 415;
+        QTest::newRow("form as form") << "/ifood/authentication/v1.0/oauth/token" << form
+                                     << QByteArray("Application/X-WWW-Form-Urlencoded") << 401;
+    }
+    void bodiesOfTheWrongTypeAreRefused()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(int, status);
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (!contentType.isEmpty())
+            headers.append({"content-type", contentType});
+        const auto r = m_server.request("POST", path, body, headers);
+        QCOMPARE(r.status, status);
+        if (status == 415)
+            QVERIFY(r.json["message"].is_string());
+    }
+
     void ordersOnEveryMarketplace_data()
     {
         QTest::addColumn<QString>("marketplace");

@@ -19,7 +19,7 @@
 #include "views/components/navigation/user_menu_button.h"
 #include "views/screens/auth/login_page.h"
 #include "views/screens/home/home_page.h"
-#include "views/screens/home/home_preview.h"
+#include "home_preview.h"
 #include "views/screens/splash/splash_page.h"
 #include "views/sign_out.h"
 

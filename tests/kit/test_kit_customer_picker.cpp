@@ -16,8 +16,8 @@ namespace {
 // Pages of 20 named after the query and the page; the second page is the last.
 FakeHttpServer::Response customersPage(const FakeHttpServer::Request &request)
 {
-    const int page = request.query.queryItemValue(QStringLiteral("page")).toInt();
-    const QString search = request.query.queryItemValue(QStringLiteral("search"));
+    const int page = request.query.value(QStringLiteral("page")).toInt();
+    const QString search = request.query.value(QStringLiteral("search"));
     Json data = Json::array();
     for (int i = 0; i < 20; ++i) {
         Json customer = {{"id", page * 100 + i},
@@ -35,7 +35,7 @@ QList<int> pagesAsked(const FakeHttpServer &server)
 {
     QList<int> pages;
     for (const auto &request : server.requestsTo(QStringLiteral("/api/customers")))
-        pages << request.query.queryItemValue(QStringLiteral("page")).toInt();
+        pages << request.query.value(QStringLiteral("page")).toInt();
     return pages;
 }
 } // namespace
@@ -67,6 +67,11 @@ private slots:
         QTest::newRow("map without data") << QByteArray(R"({"total":0})") << 0 << false;
         QTest::newRow("bare list") << QByteArray(R"([{"name":"Ana"},{"name":"Bia"}])") << 2 << false;
         QTest::newRow("anything else") << QByteArray(R"("nada")") << 0 << false;
+        // One odd record does not empty the search.
+        QTest::newRow("one without a name") << QByteArray(R"([{"name":"Ana"},{"phone":"31999"},{"name":"Bia"}])") << 2 << false;
+        QTest::newRow("unknown marketplace")
+            << QByteArray(R"({"data":[{"name":"Ana","provider":{"id":3,"provider":"rappi","status":"active"}},{"name":"Bia"}]})")
+            << 1 << false;
     }
     void searchResultShapes()
     {
@@ -86,9 +91,9 @@ private slots:
         const auto requests = m_backend->requestsTo(QStringLiteral("/api/customers"));
         QCOMPARE(requests.size(), 2);
         QCOMPARE(requests[0].query.toString(), QStringLiteral("page=1&per_page=20"));
-        QCOMPARE(requests[1].query.queryItemValue(QStringLiteral("page")), QStringLiteral("3"));
-        QCOMPARE(requests[1].query.queryItemValue(QStringLiteral("search")), QStringLiteral("ana"));
-        QCOMPARE(requests[1].query.queryItemValue(QStringLiteral("provider")), QStringLiteral("deliverymuch"));
+        QCOMPARE(requests[1].query.value(QStringLiteral("page")), QStringLiteral("3"));
+        QCOMPARE(requests[1].query.value(QStringLiteral("search")), QStringLiteral("ana"));
+        QCOMPARE(requests[1].query.value(QStringLiteral("provider")), QStringLiteral("deliverymuch"));
 
         m_backend->onJson("GET", QStringLiteral("/api/customers"), 500, R"({"message":"fora do ar"})");
         try {
@@ -140,7 +145,7 @@ private slots:
         QTest::keyClicks(picker.searchField(), QStringLiteral("  ana "));
         QTRY_COMPARE(pagesAsked(*m_backend).value(0), 1);
         const auto search = m_backend->requestsTo(QStringLiteral("/api/customers")).first();
-        QCOMPARE(search.query.queryItemValue(QStringLiteral("search")), QStringLiteral("ana"));
+        QCOMPARE(search.query.value(QStringLiteral("search")), QStringLiteral("ana"));
 
         QTRY_COMPARE(picker.list()->count(), 20);
         QVERIFY(picker.list()->item(0)->text().startsWith(QStringLiteral("ana 1-")));
@@ -154,7 +159,7 @@ private slots:
         picker.show();
         picker.open();
         QTRY_VERIFY(picker.list()->count() >= 20);
-        QCOMPARE(m_backend->requestsTo(QStringLiteral("/api/customers")).first().query.queryItemValue(
+        QCOMPARE(m_backend->requestsTo(QStringLiteral("/api/customers")).first().query.value(
                      QStringLiteral("provider")),
                  QStringLiteral("ifood"));
         QSignalSpy changed(&picker, &CustomerSearchDropdown::changed);

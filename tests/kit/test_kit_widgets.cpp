@@ -18,6 +18,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -119,13 +120,18 @@ private slots:
     void standardErrorNotice()
     {
         AppToasts::showError(defaultException(QStringLiteral("Senha incorreta")));
-        AppToasts::showError(TransportError(QStringLiteral("Connection refused")));
+        AppToasts::showError(TransportError(QStringLiteral("Connection refused"), QStringLiteral("Sem conexão.")));
+        // Library text is English and means nothing to an operator: never shown as it is.
+        AppToasts::showError(std::runtime_error("basic_string::_M_create"));
+        AppToasts::showError(TransportError(QStringLiteral("Host not found")));
         const auto cards = toastsOn(m_root.get());
-        QCOMPARE(cards.size(), 2);
+        QCOMPARE(cards.size(), 4);
         QCOMPARE(cards[0]->title(), kDefaultErrorTitle);
         QCOMPARE(cards[0]->description(), QStringLiteral("Senha incorreta"));
         QCOMPARE(cards[1]->title(), QString());
-        QCOMPARE(cards[1]->description(), QStringLiteral("Connection refused"));
+        QCOMPARE(cards[1]->description(), QStringLiteral("Sem conexão."));
+        QCOMPARE(cards[2]->description(), kDefaultErrorMessage);
+        QCOMPARE(cards[3]->description(), TransportError::kTransportErrorMessage);
     }
 
     void loadingOverlayTakesClicksAndStaysUnderToasts()
@@ -195,6 +201,21 @@ private slots:
         content->click();
         QTRY_VERIFY(out->done);
         QCOMPARE(out->value, QVariant(42));
+    }
+
+    // The root goes (sign-out tears the window's pages down) while someone awaits the dialog:
+    // the wait ends as a cancel instead of hanging with its frame.
+    void dialogDestroyedWhileAwaitedEndsAsCancel()
+    {
+        auto out = std::make_shared<Outcome<std::optional<bool>>>();
+        out->value = true;
+        runDetached(confirm(out, m_pageButton), QStringLiteral("teste"));
+        QPointer<AppDialog> dialog = m_root->findChild<AppDialog *>();
+        QVERIFY(dialog);
+        m_root.reset();
+        QVERIFY(!dialog);
+        QTRY_VERIFY(out->done);
+        QCOMPARE(out->value, OptBool());
     }
 
     void closeButtonClosesTheTopmostDialog()

@@ -24,7 +24,13 @@ public:
         co_return r;
     }
     QCoro::Task<HttpResponse> raw(QString path) { return get(path, {}); }
+    QCoro::Task<HttpResponse> getWith(QString path, QueryItems query) { return get(path, query); }
+    QCoro::Task<HttpResponse> postWith(QString path, QueryItems query) { return post(path, Json::object(), query); }
+    QCoro::Task<HttpResponse> form(QString path, QueryItems fields) { return postForm(path, fields); }
 };
+
+// What a value must come back as after a standard server decodes it.
+const QString kTricky = QStringLiteral("a+b c&d=e%f#ç");
 
 void signIn(const QString &token)
 {
@@ -140,17 +146,69 @@ private slots:
             QFAIL("expected a transport error");
         } catch (const TransportError &e) {
             QVERIFY2(e.text.contains(QStringLiteral("refused"), Qt::CaseInsensitive), qPrintable(e.text));
-            QCOMPARE(errorText(e), e.text);
+            QCOMPARE(errorText(e), QStringLiteral("Não foi possível conectar ao servidor. Verifique sua conexão com a internet."));
+        }
+    }
+
+    // Each way of sending fields, read back by a server that decodes the standard way ("+" is a
+    // space): every delimiter and non-ASCII character arrives as it was typed.
+    void fieldsSurviveAStandardDecoder_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("get query") << "get";
+        QTest::newRow("post query") << "post";
+        QTest::newRow("form body") << "form";
+    }
+    void fieldsSurviveAStandardDecoder()
+    {
+        QFETCH(QString, how);
+        m_server.onJson("GET", "/api/echo", 200, "{}");
+        m_server.onJson("POST", "/api/echo", 200, "{}");
+        const QueryItems fields{{kTricky, kTricky}, {QStringLiteral("version"), QStringLiteral("1.0.0+1")}};
+        ProbeService service;
+        if (how == QLatin1String("get"))
+            TestTasks::run(service.getWith(QStringLiteral("echo"), fields));
+        else if (how == QLatin1String("post"))
+            TestTasks::run(service.postWith(QStringLiteral("echo"), fields));
+        else
+            TestTasks::run(service.form(QStringLiteral("echo"), fields));
+        QCOMPARE(m_server.requests().size(), 1);
+        const auto request = m_server.requests().first();
+        const UrlEncodedForm read = how == QLatin1String("form") ? request.form() : request.query;
+        QCOMPARE(read.items(), fields);
+        // Nothing that a decoder could read two ways goes out bare.
+        const QByteArray raw = read.raw();
+        for (const char c : {'+', ' ', '#'})
+            QVERIFY2(!raw.contains(c), raw.constData());
+        QCOMPARE(raw.count('&'), 1);
+        QCOMPARE(raw.count('='), 2);
+        if (how == QLatin1String("form"))
+            QCOMPARE(request.header("content-type"), QByteArray("application/x-www-form-urlencoded"));
+    }
+
+    // The status line and part of the body arrive, then the link drops: that is a failure, not a
+    // short success.
+    void bodyCutMidWayIsATransportError()
+    {
+        FakeHttpServer::Response cut{200, QByteArray(R"({"data":{"id":1,"name":"Ana"}})"), "application/json"};
+        cut.cutAfter = 10;
+        m_server.on("GET", QStringLiteral("/api/cut"), cut);
+        ProbeService service;
+        try {
+            TestTasks::run(service.raw(QStringLiteral("cut")));
+            QFAIL("expected a transport error");
+        } catch (const TransportError &e) {
+            QVERIFY(!e.message.isEmpty());
+            QCOMPARE(errorText(e), e.message);
         }
     }
 
     void hangingServerTimesOut()
     {
         m_server.on("GET", QStringLiteral("/api/slow"), FakeHttpServer::Response{200, {}, {}, true});
-        qputenv("RIDODOR_HTTP_TIMEOUT_MS", "300");
+        ScopedEnv timeout("RIDODOR_HTTP_TIMEOUT_MS", "300");
         ProbeService service;
         QVERIFY_THROWS_EXCEPTION(TransportError, TestTasks::run(service.raw(QStringLiteral("slow"))));
-        qunsetenv("RIDODOR_HTTP_TIMEOUT_MS");
     }
 };
 

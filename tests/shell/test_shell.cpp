@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "controllers/controllers_manager.h"
 #include "core/errors.h"
 #include "core/method_channel.h"
 #include "helpers/navigator.h"
@@ -6,15 +7,21 @@
 #include "main/window_controller.h"
 #include "main/window_event_handler.h"
 #include "repositories/global_state.h"
+#include "fake_http_server.h"
+#include "repositories/local_storage.h"
 #include "repositories/user_repository.h"
 #include "run_task.h"
 #include "test_env.h"
 #include "views/screens/auth/login_page.h"
+#include "views/screens/home/home_page.h"
 #include "views/screens/splash/splash_page.h"
 
 #include <QAbstractButton>
+#include <QCoroTimer>
 #include <QMainWindow>
+#include <QMap>
 #include <QTest>
+#include <chrono>
 
 namespace {
 MethodChannel *hostEnd() { return MethodChannel::endpoint(QStringLiteral("ridodor"), MethodChannel::Side::Host); }
@@ -24,6 +31,39 @@ void signInSomeone()
     auto user = std::make_shared<User>(User::fromJson(Json::parse(R"({"id":1,"name":"A","email":"e","role":"user","api_token":"old"})")));
     TestTasks::run(UserRepository::setUserData(user));
 }
+
+// A keychain that takes its time: removing is slower than writing, so a clear that nobody waits
+// for lands after the next sign-in's write.
+class SlowKeychain : public StorageBackend
+{
+public:
+    QMap<QString, QString> map;
+    int pending = 0;
+
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        if (!map.contains(key))
+            co_return std::nullopt;
+        co_return map.value(key);
+    }
+    QCoro::Task<> write(QString key, QString value) override
+    {
+        ++pending;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(40));
+        map.insert(key, value);
+        --pending;
+    }
+    QCoro::Task<> remove(QString key) override
+    {
+        ++pending;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(250));
+        map.remove(key);
+        --pending;
+    }
+};
+
+int g_shellResets = 0;
+void countShellReset() { ++g_shellResets; }
 
 QAbstractButton *buttonWithText(QWidget *root, const QString &text)
 {
@@ -137,6 +177,42 @@ private slots:
             QCOMPARE(bool(currentUser().value()), signedIn);
             QVERIFY(!device().value().token);
         }
+    }
+
+    // Switching accounts while the keychain is slow: the token sign-in starts only once the old
+    // session is gone, carries no old bearer, and the new user is the one that stays.
+    void handOverWaitsForTheSlowClear()
+    {
+        FakeHttpServer server;
+        QVERIFY(server.start());
+        ScopedEnv backend("RIDODOR_BACKEND_URL", server.url(QStringLiteral("/api/")).toUtf8());
+        server.onJson("POST", "/api/login", 200,
+                      R"({"data":{"id":2,"name":"Nova Conta","email":"nova@x.com.br","api_token":"tok-new","role":"user",)"
+                      R"("permissions":[],"providers":[]}})");
+        signInSomeone();
+        auto *keychain = new SlowKeychain();
+        keychain->map.insert(QStringLiteral("user"), QString::fromStdString(currentUser().value()->toJson().dump()));
+        LocalStorage::setBackendForTesting(std::unique_ptr<StorageBackend>(keychain));
+        ControllersManager::registerCallback(&countShellReset);
+        g_shellResets = 0;
+
+        TestTasks::run(hostEnd()->invokeMethod(QStringLiteral("onTokenReceived"), QStringLiteral("tok-handover")));
+        QTRY_VERIFY(buttonWithText(&m_window, QStringLiteral("Trocar de conta")));
+        buttonWithText(&m_window, QStringLiteral("Trocar de conta"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomePage *>(m_navigator->currentPage()), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(keychain->pending, 0, 5000);
+        QTest::qWait(300);
+
+        const auto logins = server.requestsTo(QStringLiteral("/api/login"));
+        QCOMPARE(logins.size(), 1);
+        QVERIFY(logins.first().header("authorization").isEmpty());
+        QVERIFY(logins.first().body.contains("tok-handover"));
+        QCOMPARE(g_shellResets, 1);
+        QVERIFY(currentUser().value());
+        QCOMPARE(currentUser().value()->apiToken, std::optional<QString>(QStringLiteral("tok-new")));
+        QVERIFY(keychain->map.value(QStringLiteral("user")).contains(QStringLiteral("tok-new")));
+        m_navigator->replaceAll(new SplashPage());
+        LocalStorage::setBackendForTesting(nullptr);
     }
 
     // Last: quitting ends every event loop that starts afterwards in this process.

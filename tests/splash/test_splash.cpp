@@ -1,5 +1,6 @@
 #include "test_registry.h"
 #include "controllers/splash_controller.h"
+#include "core/run_detached.h"
 #include "fake_http_server.h"
 #include "repositories/global_state.h"
 #include "repositories/local_storage.h"
@@ -8,6 +9,7 @@
 #include "test_env.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 
 namespace {
@@ -101,6 +103,22 @@ private slots:
             QVERIFY(currentUser().value()->authenticated);
     }
 
+    // Someone signs out (or switches accounts) while the start-up check waits for the backend:
+    // its late answer must not bring the old session back.
+    void signOutDuringTheCheckIsNotUndone()
+    {
+        m_server.reset();
+        storeUser(true);
+        m_server.onJson("GET", "/api/settings", 200, R"({"update_available":false})");
+        FakeHttpServer::Response slow{200, QByteArray("{\"data\":") + kUser + "}", "application/json"};
+        slow.delayMs = 400;
+        m_server.on("POST", QStringLiteral("/api/user/verify"), slow);
+        QTimer::singleShot(150, [] { runDetached(UserRepository::setUserData(nullptr), QStringLiteral("sair")); });
+        QCOMPARE(runSplash(), SplashController::Target::login);
+        QVERIFY(!currentUser().value());
+        QVERIFY(!TestTasks::run(LocalStorage::instance().read(QStringLiteral("user"))));
+    }
+
     void downBackendIsRetriedBeforeTheSignInCheck()
     {
         m_server.reset();
@@ -111,9 +129,10 @@ private slots:
         m_server.onJson("GET", "/api/settings", 200, R"({"update_available":false})");
         m_server.onJson("POST", "/api/user/verify", 500, "{}");
         m_server.onJson("POST", "/api/user/verify", 200, QByteArray("{\"data\":") + kUser + "}");
-        qputenv("RIDODOR_HTTP_TIMEOUT_MS", "300");
-        QCOMPARE(runSplash(), SplashController::Target::home);
-        qunsetenv("RIDODOR_HTTP_TIMEOUT_MS");
+        {
+            ScopedEnv timeout("RIDODOR_HTTP_TIMEOUT_MS", "300");
+            QCOMPARE(runSplash(), SplashController::Target::home);
+        }
 
         QStringList order;
         for (const auto &r : m_server.requests())

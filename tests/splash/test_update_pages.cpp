@@ -4,7 +4,12 @@
 #include "helpers/app_theme.h"
 #include "repositories/global_state.h"
 #include "repositories/local_storage.h"
+#include "repositories/setting_repository.h"
 #include "run_task.h"
+#include "core/app_paths.h"
+#include "core/build_settings.h"
+#include "core/errors.h"
+#include "services/file_download.h"
 #include "services/patch_updater.h"
 #include "test_env.h"
 #include "views/components/inputs/custom_button.h"
@@ -13,6 +18,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <sys/stat.h>
 #include <QLabel>
 #include <QTest>
 #include <sodium.h>
@@ -53,6 +61,20 @@ void useSettings(const QString &installer, const QString &update)
     settings().setValue(s);
 }
 
+int modeOf(const QString &path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+// The download folders left in the data folder.
+QStringList downloadFolders()
+{
+    return QDir(AppPaths::dataFolder()).entryList({QStringLiteral("download-*")}, QDir::Dirs | QDir::Hidden);
+}
+
 bool shown(QWidget *root, const char *name)
 {
     auto *w = root->findChild<QWidget *>(QString::fromLatin1(name));
@@ -74,7 +96,7 @@ private slots:
         QVERIFY(sodium_init() >= 0);
         QVERIFY(m_server.start());
         m_keys = makeKeys();
-        qputenv("RIDODOR_UPDATE_PUBLIC_KEY", m_keys.publicKey.toHex());
+        FileDownload::setUpdateKeyForTesting(QString::fromLatin1(m_keys.publicKey.toHex()));
         AppTheme::loadFonts();
         AppTheme::apply(false);
         UpdateRequiredScreen::setLauncherForTesting([this](const QString &path) {
@@ -104,6 +126,14 @@ private slots:
         QVERIFY(SignatureVerifier::verify(data, *parsed, m_keys.publicKey));
         QVERIFY(!SignatureVerifier::verify("instalador!", *parsed, m_keys.publicKey));
         QVERIFY(!SignatureVerifier::parsePublicKey(QStringLiteral("abc")));
+    }
+
+    // Whoever can set the environment must not choose which installers run.
+    void installerKeyIgnoresTheEnvironment()
+    {
+        const QString built = BuildSettings::updatePublicKey();
+        ScopedEnv key("RIDODOR_UPDATE_PUBLIC_KEY", QByteArray(64, 'a'));
+        QCOMPARE(BuildSettings::updatePublicKey(), built);
     }
 
     void buttonsFollowTheSettings_data()
@@ -138,10 +168,67 @@ private slots:
         UpdateRequiredScreen page;
         TestTasks::run(page.downloadAndInstall());
         QVERIFY2(page.errorText().isEmpty(), qPrintable(page.errorText()));
-        QCOMPARE(m_launched, QDir::temp().filePath(QStringLiteral("ridodor-setup.deb")));
+        // A private folder of its own inside the private data folder, never a guessable name in /tmp.
+        const QFileInfo launched(m_launched);
+        QCOMPARE(launched.fileName(), QStringLiteral("ridodor-setup.deb"));
+        QCOMPARE(QFileInfo(launched.absolutePath()).absolutePath(), QDir::cleanPath(AppPaths::dataFolder()));
+        QCOMPARE(modeOf(launched.absolutePath()), 0700);
+        QCOMPARE(modeOf(AppPaths::dataFolder()), 0700);
+        QCOMPARE(modeOf(m_launched), 0600);
         QCOMPARE(TestTasks::run(LocalStorage::instance().read(QStringLiteral("pending_installer_path"))),
                  std::optional<QString>(m_launched));
-        QFile::remove(m_launched);
+        TestTasks::run(SettingRepository::cleanupPendingInstaller());
+        QVERIFY(!QFile::exists(m_launched));
+        QVERIFY(downloadFolders().isEmpty());
+    }
+
+    // Whatever already stands at the target, a file or a link to one, is refused and left alone.
+    void downloadNeverWritesThroughWhatIsThere_data()
+    {
+        QTest::addColumn<bool>("asLink");
+        QTest::newRow("file") << false;
+        QTest::newRow("link") << true;
+    }
+    void downloadNeverWritesThroughWhatIsThere()
+    {
+        QFETCH(bool, asLink);
+        m_server.reset();
+        m_server.on("GET", QStringLiteral("/dl/x.bin"), FakeHttpServer::Response{200, "baixado", "application/octet-stream"});
+        const QString folder = m_env.dataDir() + QStringLiteral("/planted");
+        QVERIFY(QDir().mkpath(folder));
+        const QString victim = folder + QStringLiteral("/victim.txt");
+        {
+            QFile f(victim);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("original");
+        }
+        QString target = victim;
+        if (asLink) {
+            target = folder + QStringLiteral("/link.bin");
+            QFile::remove(target);
+            QVERIFY(QFile::link(victim, target));
+        }
+        FileDownload download;
+        QVERIFY_THROWS_EXCEPTION(LocalError, TestTasks::run(download.toFile(QUrl(m_server.url(QStringLiteral("/dl/x.bin"))), target)));
+        QFile f(victim);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("original"));
+        QVERIFY(m_server.requests().isEmpty());
+    }
+
+    // A link that stops sending mid-way ends in the download error instead of waiting for ever.
+    void stalledDownloadTimesOut()
+    {
+        m_server.reset();
+        m_server.on("GET", QStringLiteral("/dl/slow.deb"), FakeHttpServer::Response{200, {}, {}, true});
+        useSettings(m_server.url(QStringLiteral("/dl/slow.deb")), QString());
+        ScopedEnv timeout("RIDODOR_HTTP_TIMEOUT_MS", "300");
+        m_launched.clear();
+        UpdateRequiredScreen page;
+        TestTasks::run(page.downloadAndInstall(), 10000);
+        QVERIFY(m_launched.isEmpty());
+        QVERIFY(page.errorText().startsWith(QStringLiteral("Erro ao baixar atualização: ")));
+        QVERIFY(downloadFolders().isEmpty());
     }
 
     void badInstallerIsDeletedAndReported_data()
@@ -163,7 +250,7 @@ private slots:
         UpdateRequiredScreen page;
         TestTasks::run(page.downloadAndInstall());
         QVERIFY(m_launched.isEmpty());
-        QVERIFY(!QFile::exists(QDir::temp().filePath(QStringLiteral("evil.deb"))));
+        QVERIFY(downloadFolders().isEmpty());
         QVERIFY(page.errorText().startsWith(QStringLiteral("Erro ao baixar atualização: ")));
         QVERIFY(!page.downloading());
         QVERIFY(shown(&page, "updateInstall"));
@@ -203,6 +290,9 @@ private slots:
         QCOMPARE(TestTasks::run(updater.checkStatus()), PatchUpdater::Status::outdated);
         TestTasks::run(updater.downloadAndInstall());
         QCOMPARE(updater.installedPatch(), 2);
+        QCOMPARE(modeOf(updater.patchesFolder()), 0700);
+        QCOMPARE(modeOf(updater.patchesFolder() + QStringLiteral("/patch-2.bin")), 0600);
+        QVERIFY(downloadFolders().isEmpty());
         QCOMPARE(TestTasks::run(updater.checkStatus()), PatchUpdater::Status::upToDate);
         QCOMPARE(TestTasks::run(PatchUpdater(QStringLiteral("")).checkStatus()), PatchUpdater::Status::upToDate);
     }

@@ -7,6 +7,7 @@
 #include "repositories/theme_repository.h"
 #include "repositories/user_repository.h"
 #include "run_task.h"
+#include "services/setting_service.h"
 #include "test_env.h"
 
 #include <QFile>
@@ -32,7 +33,6 @@ private slots:
     void init()
     {
         TestTasks::run(UserRepository::setUserData(nullptr));
-        QTest::qWait(20); // lets the detached settings reset finish
     }
 
     void signInKeepsTokenAndMarksAuthenticated()
@@ -71,7 +71,8 @@ private slots:
         QVERIFY(ordersToShow().isEmpty());
         QVERIFY(!orderPopupOpen());
         QVERIFY(!pollingTimer());
-        QTRY_VERIFY(!settings().value().autoPrinter);
+        // Awaited: the settings are back to the defaults once sign-out returns.
+        QVERIFY(!settings().value().autoPrinter);
         QCOMPARE(TestTasks::run(UserRepository::getUserData()), nullptr);
     }
 
@@ -91,7 +92,7 @@ private slots:
     {
         FakeHttpServer server;
         QVERIFY(server.start());
-        qputenv("RIDODOR_BACKEND_URL", server.url(QStringLiteral("/api/")).toUtf8());
+        ScopedEnv backend("RIDODOR_BACKEND_URL", server.url(QStringLiteral("/api/")).toUtf8());
         server.onJson("GET", "/api/settings", 200,
                       R"({"update_available":false,"update_url":null,"support_url":"https:\/\/ajuda.example\/","sound_enabled":true})");
         Setting local;
@@ -100,19 +101,18 @@ private slots:
         local.autoPrinter = true;
         TestTasks::run(SettingRepository::setSettingData(local));
 
-        const Setting merged = TestTasks::run(SettingRepository::fetchSettingsFromServer());
+        const Setting merged = TestTasks::run(SettingService().fetchSettingsFromServer());
         QVERIFY(!merged.soundEnabled);
         QVERIFY(!merged.orderPopup);
         QVERIFY(merged.autoPrinter);
         QVERIFY(merged.supportUrl);
         QVERIFY(!merged.updateUrl);
-        QCOMPARE(server.requests().first().query.queryItemValue(QStringLiteral("platform")), QStringLiteral("linux"));
+        QCOMPARE(server.requests().first().query.value(QStringLiteral("platform")), QStringLiteral("linux"));
         QCOMPARE(TestTasks::run(SettingRepository::getSettingData()).supportUrl, merged.supportUrl);
 
         server.reset();
         server.onJson("GET", "/api/settings", 500, "{}");
-        QVERIFY_THROWS_EXCEPTION(CustomException, TestTasks::run(SettingRepository::fetchSettingsFromServer()));
-        qunsetenv("RIDODOR_BACKEND_URL");
+        QVERIFY_THROWS_EXCEPTION(CustomException, TestTasks::run(SettingService().fetchSettingsFromServer()));
     }
 
     void pendingInstallerIsCleaned()

@@ -1,6 +1,7 @@
 #include "fake_http_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 FakeHttpServer::FakeHttpServer(QObject *parent) : QObject(parent)
 {
@@ -33,6 +34,14 @@ void FakeHttpServer::on(const QByteArray &method, const QString &path, Response 
 void FakeHttpServer::onJson(const QByteArray &method, const QString &path, int status, const QByteArray &json)
 {
     on(method, path, Response{status, json});
+}
+
+UrlEncodedForm FakeHttpServer::Request::form() const
+{
+    const QByteArray type = header("content-type").split(';').value(0).trimmed().toLower();
+    if (type != "application/x-www-form-urlencoded")
+        return {};
+    return UrlEncodedForm::parse(body);
 }
 
 QList<FakeHttpServer::Request> FakeHttpServer::requestsTo(const QString &path) const
@@ -68,9 +77,10 @@ void FakeHttpServer::onReadyRead(QTcpSocket *socket)
         const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
         Request request;
         request.method = start.value(0);
-        const QUrl target(QString::fromLatin1(start.value(1)));
-        request.path = target.path();
-        request.query = QUrlQuery(target);
+        request.target = start.value(1);
+        const qsizetype mark = request.target.indexOf('?');
+        request.path = QUrl::fromPercentEncoding(mark < 0 ? request.target : request.target.left(mark));
+        request.query = UrlEncodedForm::parse(mark < 0 ? QByteArray() : request.target.mid(mark + 1));
         qsizetype length = 0;
         for (int i = 1; i < lines.size(); ++i) {
             const QByteArray line = lines[i].trimmed();
@@ -95,8 +105,18 @@ void FakeHttpServer::onReadyRead(QTcpSocket *socket)
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
         if (!response.contentType.isEmpty())
             out += "Content-Type: " + response.contentType + "\r\n";
-        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n" + response.body;
-        socket->write(out);
+        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+        if (response.cutAfter >= 0) {
+            socket->write(out + response.body.left(response.cutAfter));
+            socket->flush();
+            socket->disconnectFromHost();
+            return;
+        }
+        if (response.delayMs > 0) {
+            QTimer::singleShot(response.delayMs, socket, [socket, bytes = out + response.body] { socket->write(bytes); });
+            continue;
+        }
+        socket->write(out + response.body);
     }
 }
 

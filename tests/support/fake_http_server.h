@@ -8,8 +8,9 @@
 #include <QString>
 #include <QTcpServer>
 #include <QUrl>
-#include <QUrlQuery>
 #include <functional>
+
+#include "url_encoded_form.h"
 
 // A real HTTP server on loopback for client tests: records every request and answers from a script.
 class FakeHttpServer : public QObject
@@ -18,11 +19,14 @@ class FakeHttpServer : public QObject
 public:
     struct Request {
         QByteArray method;
+        QByteArray target; // as it came on the request line
         QString path;
-        QUrlQuery query;
+        UrlEncodedForm query; // decoded as a standard server does; raw() keeps the bytes
         QMap<QByteArray, QByteArray> headers; // names in lower case
         QByteArray body;
         QByteArray header(const QByteArray &name) const { return headers.value(name.toLower()); }
+        // The body as a form; empty unless the content type says it is one.
+        UrlEncodedForm form() const;
     };
     struct Response {
         int status = 200;
@@ -30,6 +34,10 @@ public:
         QByteArray contentType = "application/json";
         // Never answer: the client's time-out has to fire.
         bool hang = false;
+        // Announce the whole body, send this many bytes of it, then hang up.
+        int cutAfter = -1;
+        // Answer only after this many milliseconds.
+        int delayMs = 0;
     };
     using Handler = std::function<Response(const Request &)>;
 

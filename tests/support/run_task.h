@@ -2,8 +2,10 @@
 
 #include <QCoroTask>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -14,36 +16,44 @@ namespace TestTasks {
 template<typename T>
 T run(QCoro::Task<T> task, int limitMs = 20000)
 {
-    QEventLoop loop;
-    bool finished = false;
-    std::exception_ptr error;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    auto wrapper = [](QCoro::Task<T> inner, QEventLoop &loop, bool &finished, std::exception_ptr &error,
-                      auto &result) -> QCoro::Task<> {
+    using Result = std::conditional_t<std::is_void_v<T>, bool, T>;
+    // Shared with the running coroutine: when the test gives up first, a late completion still
+    // writes into live state instead of into this function's dead frame.
+    struct State {
+        QPointer<QEventLoop> loop;
+        bool finished = false;
+        std::exception_ptr error;
+        std::optional<Result> result;
+    };
+    auto state = std::make_shared<State>();
+    auto wrapper = [](QCoro::Task<T> inner, std::shared_ptr<State> state) -> QCoro::Task<> {
         try {
             if constexpr (std::is_void_v<T>) {
                 co_await std::move(inner);
-                result = true;
+                state->result = true;
             } else {
-                result = co_await std::move(inner);
+                state->result = co_await std::move(inner);
             }
         } catch (...) {
-            error = std::current_exception();
+            state->error = std::current_exception();
         }
-        finished = true;
-        loop.quit();
+        state->finished = true;
+        if (state->loop)
+            state->loop->quit();
     };
-    auto running = wrapper(std::move(task), loop, finished, error, result);
-    if (!finished) {
+    QEventLoop loop;
+    state->loop = &loop;
+    auto running = wrapper(std::move(task), state);
+    if (!state->finished) {
         QTimer::singleShot(limitMs, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    if (!finished)
+    if (!state->finished)
         throw std::runtime_error("task did not finish in time");
-    if (error)
-        std::rethrow_exception(error);
+    if (state->error)
+        std::rethrow_exception(state->error);
     if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
+        return std::move(*state->result);
 }
 
 } // namespace TestTasks

@@ -16,3 +16,18 @@ QString TestEnv::storagePath() const
 {
     return m_dir.path() + QStringLiteral("/data/") + BuildSettings::appId() + QStringLiteral("/storage.json");
 }
+
+ScopedEnv::ScopedEnv(const char *name, const QByteArray &value) : m_name(name)
+{
+    if (qEnvironmentVariableIsSet(name))
+        m_previous = qgetenv(name);
+    qputenv(name, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_previous)
+        qputenv(m_name.constData(), *m_previous);
+    else
+        qunsetenv(m_name.constData());
+}

@@ -5,6 +5,7 @@
 #include "orders_api.h"
 
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 

@@ -112,7 +112,7 @@ void DeliveryMuchSimulator::addRoutes(HttpRouter &router)
         if (!provider)
             return HttpReply::message(401, "Token de acesso ausente ou inválido.");
         long long limit = 50;
-        if (r.query.hasQueryItem(QStringLiteral("limit"))) {
+        if (r.query.has(QStringLiteral("limit"))) {
             bool ok = false;
             limit = r.queryValue(QStringLiteral("limit")).toLongLong(&ok);
             if (!ok || limit < 1)

@@ -95,7 +95,8 @@ HttpRequest DevServer::convert(const QHttpServerRequest &request)
     HttpRequest r;
     r.method = methodName(request.method());
     r.path = request.url().path();
-    r.query = request.query();
+    // The query as the client encoded it: QUrl keeps escaped delimiters ("%2B", "%26") as they are.
+    r.query = UrlEncodedForm::parse(request.url().query(QUrl::FullyEncoded).toUtf8());
     r.headers = request.headers();
     r.body = request.body();
     return r;
@@ -124,6 +125,8 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     } else {
         try {
             reply = m_router.dispatch(r);
+        } catch (const UnsupportedMediaType &e) {
+            reply = HttpReply::message(415, e.what());
         } catch (const std::exception &e) {
             qCWarning(lcHttp) << "erro interno em" << r.path << e.what();
             reply = HttpReply::message(500, "Erro interno do servidor de desenvolvimento.");

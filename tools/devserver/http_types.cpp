@@ -17,7 +17,12 @@ std::string HttpRequest::param(const std::string &name) const
 
 QString HttpRequest::queryValue(const QString &key) const
 {
-    return query.queryItemValue(key, QUrl::FullyDecoded);
+    return query.value(key);
+}
+
+QByteArray HttpRequest::contentType() const
+{
+    return header("content-type").split(';').value(0).trimmed().toLower();
 }
 
 std::string HttpRequest::bearer() const
@@ -32,10 +37,19 @@ std::optional<Json> HttpRequest::json() const
 {
     if (body.trimmed().isEmpty())
         return std::nullopt;
+    if (contentType() != "application/json")
+        throw UnsupportedMediaType("O corpo JSON precisa do tipo application/json.");
     Json parsed = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
     if (parsed.is_discarded())
         return std::nullopt;
     return parsed;
+}
+
+UrlEncodedForm HttpRequest::form() const
+{
+    if (contentType() != "application/x-www-form-urlencoded")
+        throw UnsupportedMediaType("O formulário precisa do tipo application/x-www-form-urlencoded.");
+    return UrlEncodedForm::parse(body);
 }
 
 HttpReply HttpReply::json(int status, const Json &body)
@@ -112,6 +126,7 @@ QString reasonPhrase(int status)
     case 405: return QStringLiteral("Method Not Allowed");
     case 409: return QStringLiteral("Conflict");
     case 413: return QStringLiteral("Payload Too Large");
+    case 415: return QStringLiteral("Unsupported Media Type");
     case 422: return QStringLiteral("Unprocessable Entity");
     case 429: return QStringLiteral("Too Many Requests");
     case 500: return QStringLiteral("Internal Server Error");

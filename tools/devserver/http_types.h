@@ -4,20 +4,28 @@
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QUrlQuery>
+#include "url_encoded_form.h"
 
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 using Json = nlohmann::ordered_json;
 
 // One request as the handlers see it: decoded once, independent of Qt's request type.
+// A body whose content type does not match what the endpoint reads: answered 415.
+class UnsupportedMediaType : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 struct HttpRequest {
     QByteArray method;
     QString path;
-    QUrlQuery query;
+    UrlEncodedForm query; // decoded as a standard server does; raw() keeps the bytes
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     std::map<std::string, std::string> params; // path parameters filled by the router
@@ -27,8 +35,14 @@ struct HttpRequest {
     QString queryValue(const QString &key) const;
     // The bearer token of the authorization header, empty when none.
     std::string bearer() const;
-    // The body as JSON; nullopt when it is not valid JSON.
+    // The media type of the body, lower case, without parameters.
+    QByteArray contentType() const;
+    // The body as JSON; nullopt when empty or not valid JSON. Throws UnsupportedMediaType when a
+    // body comes with another content type than application/json.
     std::optional<Json> json() const;
+    // The body as an application/x-www-form-urlencoded form; throws UnsupportedMediaType when
+    // the content type says otherwise.
+    UrlEncodedForm form() const;
 };
 
 struct HttpReply {

@@ -206,10 +206,8 @@ std::string IfoodSimulator::orderState(const std::string &orderId) const
 
 HttpReply IfoodSimulator::token(HttpRequest &request)
 {
-    const QUrlQuery form(QString::fromUtf8(request.body));
-    auto field = [&form](const char *name) {
-        return form.queryItemValue(QLatin1String(name), QUrl::FullyDecoded).toStdString();
-    };
+    const UrlEncodedForm form = request.form();
+    auto field = [&form](const char *name) { return form.value(QLatin1String(name)).toStdString(); };
     if (field("grantType") != "refresh_token")
         return HttpReply::message(400, "grantType não suportado: use refresh_token.");
     if (field("clientId").empty() || field("clientSecret").empty())

@@ -202,10 +202,10 @@ HttpReply OrdersApi::customers(HttpRequest &request)
     if (!user)
         return refusal;
     bool ok = true;
-    const int page = request.query.hasQueryItem("page") ? request.queryValue("page").toInt(&ok) : 1;
+    const int page = request.query.has("page") ? request.queryValue("page").toInt(&ok) : 1;
     if (!ok || page < 1)
         return HttpReply::message(422, "O parâmetro page precisa ser um número a partir de 1.");
-    const int perPage = request.query.hasQueryItem("per_page") ? request.queryValue("per_page").toInt(&ok) : 20;
+    const int perPage = request.query.has("per_page") ? request.queryValue("per_page").toInt(&ok) : 20;
     if (!ok || perPage < 1 || perPage > 100)
         return HttpReply::message(422, "O parâmetro per_page precisa estar entre 1 e 100.");
     const QString search = request.queryValue("search").trimmed();
@@ -232,11 +232,14 @@ HttpReply OrdersApi::customers(HttpRequest &request)
     const bool more = first + perPage < found.size();
     QUrl next;
     if (more) {
-        QUrlQuery q(request.query);
-        q.removeAllQueryItems("page");
-        q.addQueryItem("page", QString::number(page + 1));
+        QByteArray q;
+        for (const auto &[key, value] : request.query.items()) {
+            if (key != QLatin1String("page"))
+                q += key.toUtf8().toPercentEncoding() + '=' + value.toUtf8().toPercentEncoding() + '&';
+        }
+        q += "page=" + QByteArray::number(page + 1);
         next = QUrl(m_context.baseUrl + "/api/customers");
-        next.setQuery(q);
+        next.setQuery(QString::fromLatin1(q), QUrl::StrictMode);
     }
     return HttpReply::json(200, {{"data", data}, {"current_page", page}, {"per_page", perPage},
                                  {"total", found.size()},

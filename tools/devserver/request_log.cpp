@@ -2,8 +2,28 @@
 
 #include <QDateTime>
 
+namespace {
+// Decoded pairs as a list, so repeated keys and their order stay visible.
+Json decodedPairs(const UrlEncodedForm &form)
+{
+    Json list = Json::array();
+    for (const auto &[key, value] : form.items())
+        list.push_back(Json::array({key.toStdString(), value.toStdString()}));
+    return list;
+}
+} // namespace
+
 int RequestLog::record(const HttpRequest &request)
 {
+    // The raw bytes and the decoded values side by side; a body of the wrong type decodes to null.
+    Json json;
+    Json form;
+    try {
+        json = request.json().value_or(Json());
+    } catch (const UnsupportedMediaType &) {
+    }
+    if (request.contentType() == "application/x-www-form-urlencoded")
+        form = decodedPairs(request.form());
     Json headers = Json::object();
     for (const auto &[key, value] : request.headers)
         headers[key.toLower().toStdString()] = value.toStdString();
@@ -12,10 +32,12 @@ int RequestLog::record(const HttpRequest &request)
         {"at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()},
         {"method", request.method.toStdString()},
         {"path", request.path.toStdString()},
-        {"query", request.query.toString(QUrl::FullyDecoded).toStdString()},
+        {"query", request.query.raw().toStdString()},
+        {"query_items", decodedPairs(request.query)},
         {"headers", headers},
         {"body", request.body.toStdString()},
-        {"json", request.json().value_or(Json())},
+        {"json", json},
+        {"form", form},
         {"status", nullptr},
     };
     m_entries.push_back(std::move(entry));

@@ -1,6 +1,7 @@
 #include "gallery.h"
 
 #include "helpers/app_colors.h"
+#include "core/run_detached.h"
 #include "helpers/app_dialogs.h"
 #include "helpers/app_theme.h"
 #include "helpers/app_toasts.h"
@@ -10,7 +11,7 @@
 #include "views/components/balcao_title_bar.h"
 #include "views/components/kit_showcase.h"
 #include "views/screens/auth/login_page.h"
-#include "views/screens/home/home_preview.h"
+#include "home_preview.h"
 #include "views/screens/splash/patch_update_screen.h"
 #include "views/screens/splash/splash_page.h"
 #include "views/screens/splash/update_required_screen.h"
@@ -22,6 +23,13 @@
 
 namespace {
 const QSize kWindow(1280, 720);
+
+// A dialog is only shown for its picture; its answer (a cancel when the page goes) is not used.
+template<typename T>
+QCoro::Task<> shownOnly(QCoro::Task<T> dialog)
+{
+    co_await std::move(dialog);
+}
 
 void withUpdateSettings(bool installer)
 {
@@ -100,21 +108,25 @@ QList<Gallery::Shot> Gallery::shots()
                                       QStringLiteral("Por favor, tente novamente ou entre em contato com o suporte se o problema persistir."));
                  }};
     list << Shot{QStringLiteral("dialog-confirm"), kWindow, [] { return plainPage(); }, [](QWidget *root) {
-                     AppDialogs::showConfirmDialog(root, QStringLiteral("Trocar de conta"),
-                                                   QStringLiteral("Um link pediu para entrar em outra conta neste computador. "
-                                                                  "Quem está conectado agora será desconectado."),
-                                                   QStringLiteral("Entrar com outra conta?"));
+                     runDetached(shownOnly(AppDialogs::showConfirmDialog(root, QStringLiteral("Trocar de conta"),
+                                                               QStringLiteral("Um link pediu para entrar em outra conta neste computador. "
+                                                                              "Quem está conectado agora será desconectado."),
+                                                               QStringLiteral("Entrar com outra conta?"))),
+                                 QStringLiteral("galeria"));
                  }};
     list << Shot{QStringLiteral("dialog-destructive"), kWindow, [] { return plainPage(); }, [](QWidget *root) {
-                     AppDialogs::showConfirmDialog(root, QStringLiteral("Excluir"), QStringLiteral("Esta conexão será removida."),
-                                                   QStringLiteral("Excluir conexão?"), true);
+                     runDetached(shownOnly(AppDialogs::showConfirmDialog(root, QStringLiteral("Excluir"),
+                                                               QStringLiteral("Esta conexão será removida."),
+                                                               QStringLiteral("Excluir conexão?"), true)),
+                                 QStringLiteral("galeria"));
                  }};
     const auto alert = [](QWidget *root) {
         auto *content = new QLabel(QStringLiteral("O pedido #1042 foi cancelado pelo cliente no iFood."));
         content->setWordWrap(true);
         AlertDialogOptions options;
         options.responsive = true;
-        AppDialogs::showAlertDialog(root, content, QStringLiteral("Pedido cancelado"), options);
+        runDetached(shownOnly(AppDialogs::showAlertDialog(root, content, QStringLiteral("Pedido cancelado"), options)),
+                    QStringLiteral("galeria"));
     };
     list << Shot{QStringLiteral("dialog-alert"), kWindow, [] { return plainPage(); }, alert};
     list << Shot{QStringLiteral("dialog-sheet"), QSize(560, 720), [] { return plainPage(); }, alert};

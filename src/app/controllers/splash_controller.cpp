@@ -7,6 +7,7 @@
 #include "repositories/global_state.h"
 #include "repositories/setting_repository.h"
 #include "repositories/user_repository.h"
+#include "services/setting_service.h"
 #include "services/user_service.h"
 
 #include <QCoreApplication>
@@ -101,7 +102,8 @@ QCoro::Task<> SplashController::loadSettings()
         if (!self)
             co_return;
         try {
-            co_await SettingRepository::fetchSettingsFromServer();
+            SettingService service;
+            co_await service.fetchSettingsFromServer();
             break;
         } catch (const std::exception &e) {
             qCInfo(lcApp) << "configurações do servidor:" << e.what();
@@ -118,6 +120,9 @@ QCoro::Task<> SplashController::loadSettings()
 QCoro::Task<> SplashController::checkUserCredential()
 {
     QPointer<SplashController> self(this);
+    // The user this check is about: a sign-out or an account switch while it waits makes its
+    // answer stale, and writing it back would bring the old session back.
+    const std::shared_ptr<User> checked = currentUser().value();
     std::shared_ptr<User> verified;
     for (;;) {
         try {
@@ -131,9 +136,11 @@ QCoro::Task<> SplashController::checkUserCredential()
         if (!self)
             co_return;
         co_await sleepFor(3s);
-        if (!self)
+        if (!self || currentUser().value() != checked)
             co_return;
     }
+    if (!self || currentUser().value() != checked)
+        co_return;
     try {
         co_await UserRepository::setUserData(verified);
     } catch (const std::exception &e) {

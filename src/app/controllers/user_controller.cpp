@@ -8,7 +8,6 @@
 #include "repositories/user_repository.h"
 #include "core/run_detached.h"
 #include "services/user_service.h"
-#include "views/page_routes.h"
 
 #include <QPointer>
 
@@ -17,13 +16,6 @@ const QString kValidating = QStringLiteral("Validando suas informações, por fa
 const QString kUpdating = QStringLiteral("Atualizando dados de conta, por favor aguarde...");
 const QString kTokenSeparator = QStringLiteral("||");
 const QString kNoAddProviderFlag = QStringLiteral("notaddprovider");
-
-void setDeviceToken(const std::optional<QString> &token)
-{
-    Device d = device().value();
-    d.token = token;
-    device().setValue(d);
-}
 
 // The token is consumed by this attempt; a newer one that arrived meanwhile stays for its own.
 void consumeDeviceToken(const QString &consumed)
@@ -34,8 +26,6 @@ void consumeDeviceToken(const QString &consumed)
 } // namespace
 
 UserController::UserController(QObject *parent) : QObject(parent) {}
-
-void UserController::nextScreen() { PageRoutes::replaceAllWith(PageRoutes::home()); }
 
 QCoro::Task<> UserController::finishSignIn(User user)
 {
@@ -49,7 +39,6 @@ QCoro::Task<> UserController::finishSignIn(User user)
 
 QCoro::Task<bool> UserController::doLogin(QString email, QString password)
 {
-    QPointer<UserController> self(this);
     LoadingOverlay::show(kValidating);
     try {
         UserService service;
@@ -61,14 +50,11 @@ QCoro::Task<bool> UserController::doLogin(QString email, QString password)
         co_return false;
     }
     LoadingOverlay::hide();
-    if (self)
-        nextScreen();
     co_return true;
 }
 
 QCoro::Task<bool> UserController::doRegister(User user)
 {
-    QPointer<UserController> self(this);
     LoadingOverlay::show(kValidating);
     try {
         UserService service;
@@ -80,14 +66,11 @@ QCoro::Task<bool> UserController::doRegister(User user)
         co_return false;
     }
     LoadingOverlay::hide();
-    if (self)
-        nextScreen();
     co_return true;
 }
 
 QCoro::Task<bool> UserController::doLoginToken()
 {
-    QPointer<UserController> self(this);
     const std::optional<QString> waiting = device().value().token;
     if (!waiting)
         co_return false;
@@ -126,8 +109,6 @@ QCoro::Task<bool> UserController::doLoginToken()
     LoadingOverlay::hide();
     // The home page's own start picks the page it shows first; this only asks for connections.
     AppSettings::navigateTo(PagesEnum::providers);
-    if (self)
-        nextScreen();
     co_return true;
 }
 

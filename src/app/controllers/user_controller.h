@@ -14,17 +14,15 @@ class UserController : public QObject
 public:
     explicit UserController(QObject *parent = nullptr);
 
-    // Each shows the loading overlay, signs in, stores the user and moves to the home page.
-    // Failures end in the standard error notice and give false; the page stays as it was.
+    // Each shows the loading overlay, signs in and stores the user; true when signed in, and the
+    // page then moves on to the home page. Failures end in the standard error notice and give
+    // false; the page stays as it was.
     QCoro::Task<bool> doLogin(QString email, QString password);
     QCoro::Task<bool> doRegister(User user);
     // Consumes the hand-over token waiting in device(), successful or not.
     QCoro::Task<bool> doLoginToken();
     // Saves the account; shows the error notice and rethrows on failure.
     QCoro::Task<User> doUpdateUser(User user);
-
-    // Replaces the whole page stack by the home page.
-    void nextScreen();
 
 signals:
     // The account was saved: pages showing it rebuild.

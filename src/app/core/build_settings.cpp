@@ -29,7 +29,8 @@ QString deliveryMuchUrl() { return setting("RIDODOR_DELIVERYMUCH_URL", kDelivery
 QString entregasUrl() { return setting("RIDODOR_ENTREGAS_URL", kEntregasUrl); }
 QString entregasSiteUrl() { return setting("RIDODOR_ENTREGAS_SITE_URL", kEntregasSiteUrl); }
 QString anotaAiHelpUrl() { return setting("RIDODOR_ANOTAAI_HELP_URL", kAnotaAiHelpUrl); }
-QString updatePublicKey() { return setting("RIDODOR_UPDATE_PUBLIC_KEY", kUpdatePublicKey); }
+// Compiled in only: whoever can set our environment must not choose which installers we trust.
+QString updatePublicKey() { return QString::fromUtf8(kUpdatePublicKey); }
 QString patchManifestUrl() { return setting("RIDODOR_PATCH_MANIFEST_URL", kPatchManifestUrl); }
 QString appId() { return setting("RIDODOR_APP_ID", kAppId); }
 QString version() { return QString::fromUtf8(kVersion); }

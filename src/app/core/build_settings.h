@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Compiled-in settings, each overridable by the environment variable of the same name.
+// Compiled-in settings, each overridable by the environment variable of the same name, except
+// the installer key, which only the build sets.
 namespace BuildSettings {
 QString backendUrl();
 QString storefrontDomain();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 // The one error record that services throw and pages show.
@@ -28,13 +29,20 @@ inline const QString kDefaultErrorMessage = QStringLiteral(
 // Empty or absent message gives the generic text.
 CustomException defaultException(const QString &message = {});
 
-// The network layer failed before any HTTP status arrived: refused, reset, DNS, time-out.
+// The link failed: refused, reset, DNS, time-out, or a body cut short. `text` is Qt's own
+// (English) text for the log; `message` is what a person reads.
 class TransportError : public std::exception
 {
 public:
-    explicit TransportError(QString text) : text(std::move(text)), m_what(this->text.toStdString()) {}
+    explicit TransportError(QString text, QString message = {})
+        : text(std::move(text)), message(message.isEmpty() ? kTransportErrorMessage : std::move(message)),
+          m_what(this->text.toStdString()) {}
     const char *what() const noexcept override { return m_what.c_str(); }
     QString text;
+    QString message;
+
+    static inline const QString kTransportErrorMessage =
+        QStringLiteral("A conexão com o servidor foi interrompida. Tente novamente.");
 
 private:
     std::string m_what;
@@ -55,6 +63,19 @@ private:
     std::string m_what;
 };
 
+// A failure on this computer (files, the keychain, a download that does not check out) whose
+// `message` is already meant for people; `detail` (system or library text) only goes to the log.
+class LocalError : public std::runtime_error
+{
+public:
+    explicit LocalError(QString message, QString detail = {})
+        : std::runtime_error((detail.isEmpty() ? message : message + QStringLiteral(" (") + detail + QLatin1Char(')'))
+                                 .toStdString()),
+          message(std::move(message)), detail(std::move(detail)) {}
+    QString message;
+    QString detail;
+};
+
 // A method channel call that the other side does not handle.
 class NotImplementedError : public std::exception
 {
@@ -68,5 +89,7 @@ private:
     std::string m_what;
 };
 
-// The text a page shows for any error: a CustomException's message, or the error's own text.
+// The text a page shows for any error, always Portuguese: a CustomException's message, the
+// people's text of our own error types, and a generic text for anything a library threw.
+
 QString errorText(const std::exception &error);

@@ -4,7 +4,10 @@
 #include "app_dialog.h"
 #include "overlay_host.h"
 
-#include <QCoroSignal>
+#include <QCoroFuture>
+#include <QFuture>
+#include <QPromise>
+#include <memory>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -20,13 +23,26 @@ QCoro::Task<QVariant> AppDialogs::showAlertDialog(QWidget *context, QWidget *con
         co_return QVariant();
     }
     QPointer<AppDialog> dialog = new AppDialog(root, content, title, options);
+    // Waiting on `finished` alone would wait for ever when the dialog goes without finishing
+    // (its root torn down at sign-out): its destruction ends the wait as a cancel.
+    struct Outcome {
+        QPromise<void> done;
+        QVariant value;
+    };
+    auto outcome = std::make_shared<Outcome>();
+    outcome->done.start();
+    QObject::connect(dialog, &QDialog::finished, dialog, [outcome, dialog] {
+        if (dialog)
+            outcome->value = dialog->value();
+        outcome->done.finish();
+    });
+    QObject::connect(dialog, &QObject::destroyed, [outcome] { outcome->done.finish(); });
+    const QFuture<void> finished = outcome->done.future();
     dialog->present();
-    co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
-        co_return QVariant();
-    const QVariant value = dialog->value();
-    dialog->deleteLater();
-    co_return value;
+    co_await finished;
+    if (dialog)
+        dialog->deleteLater();
+    co_return outcome->value;
 }
 
 QCoro::Task<std::optional<bool>> AppDialogs::showConfirmDialog(QWidget *context, QString confirmLabel,

@@ -1,26 +1,19 @@
 #include "hand_over.h"
 
+#include "controllers/session_clear.h"
 #include "core/errors.h"
 #include "core/method_channel.h"
 #include "core/run_detached.h"
 #include "helpers/app_dialogs.h"
+#include "helpers/app_toasts.h"
 #include "helpers/navigator.h"
 #include "repositories/global_state.h"
-#include "repositories/setting_repository.h"
-#include "repositories/user_repository.h"
 #include "views/page_routes.h"
 
 #include <QDebug>
 
 namespace {
 MethodChannel *channel() { return MethodChannel::endpoint(QStringLiteral("ridodor"), MethodChannel::Side::App); }
-
-void keepToken(const QString &token)
-{
-    Device d = device().value();
-    d.token = token;
-    device().setValue(d);
-}
 } // namespace
 
 namespace HandOver {
@@ -31,9 +24,8 @@ QCoro::Task<> checkInitialToken()
         const QVariant answer = co_await channel()->invokeMethod(QStringLiteral("getInitialToken"));
         const QString token = answer.toString();
         if (!token.isEmpty()) {
-            co_await UserRepository::setUserData(nullptr);
-            runDetached(SettingRepository::setSettingData(std::nullopt), QStringLiteral("limpar configurações"));
-            keepToken(token);
+            co_await clearSession();
+            setDeviceToken(token);
         }
     } catch (const std::exception &e) {
         qWarning().noquote() << "Erro ao buscar token inicial: " << e.what();
@@ -53,11 +45,15 @@ QCoro::Task<> onTokenReceived(QString token)
         if (confirmed != true)
             co_return;
     }
-    runDetached(UserRepository::setUserData(nullptr), QStringLiteral("sair"));
-    runDetached(SettingRepository::setSettingData(std::nullopt), QStringLiteral("limpar configurações"));
-    keepToken(token);
-    if (auto *navigator = Navigator::instance())
-        navigator->replaceAll(PageRoutes::login());
+    // The token sign-in of the next page starts only once the old session is gone for good.
+    try {
+        co_await clearSession();
+    } catch (const std::exception &e) {
+        AppToasts::showError(e);
+        co_return;
+    }
+    setDeviceToken(token);
+    PageRoutes::replaceAllWith(PageRoutes::login());
 }
 
 void registerChannelHandler()

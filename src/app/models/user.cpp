@@ -1,6 +1,7 @@
 #include "user.h"
 
 #include "core/errors.h"
+#include "core/log.h"
 
 using namespace JsonRead;
 
@@ -15,8 +16,15 @@ User User::fromJson(const Json &json)
     u.deviceToken = optText(json, "device_token");
     u.apiToken = optText(json, "api_token");
     if (json.contains("providers") && json.at("providers").is_array()) {
-        for (const auto &item : json.at("providers"))
-            u.providers.append(std::make_shared<Provider>(Provider::fromJson(item)));
+        for (const auto &item : json.at("providers")) {
+            // The backend adds marketplaces before every desktop is updated: a connection this
+            // build cannot read is left out instead of refusing the whole user.
+            try {
+                u.providers.append(std::make_shared<Provider>(Provider::fromJson(item)));
+            } catch (const JsonParseError &e) {
+                qCWarning(lcApp).noquote() << "conexão ignorada:" << e.what();
+            }
+        }
     }
     u.entregasExpressasActive = strictFlag(json, "entregas_expressas_active");
     u.entregasExpressasToken = optText(json, "entregas_expressas_token");

@@ -1,6 +1,7 @@
 #include "file_storage_backend.h"
 
-#include "core/build_settings.h"
+#include "core/app_paths.h"
+#include "core/errors.h"
 #include "core/log.h"
 
 #include <QDir>
@@ -17,26 +18,8 @@
 namespace {
 [[noreturn]] void fail(const QString &what)
 {
-    throw std::runtime_error(QStringLiteral("Falha ao gravar os dados locais (%1): %2")
-                                 .arg(what, QString::fromLocal8Bit(std::strerror(errno)))
-                                 .toStdString());
-}
-
-// Creates missing folders one by one; the storage folder itself is private from birth.
-void makePrivateFolder(const QString &folder)
-{
-    const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    QString built;
-    const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    for (int i = 0; i < parts.size(); ++i) {
-        built += QLatin1Char('/') + parts[i];
-        const QByteArray path = QFile::encodeName(built);
-        const bool last = i == parts.size() - 1;
-        if (::mkdir(path.constData(), last ? 0700 : 0755) != 0 && errno != EEXIST)
-            fail(QStringLiteral("criar pasta"));
-    }
-    if (::chmod(QFile::encodeName(absolute).constData(), 0700) != 0)
-        fail(QStringLiteral("proteger pasta"));
+    throw LocalError(QStringLiteral("Falha ao gravar os dados locais."),
+                     what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
 }
 
 void writePrivateFile(const QString &target, const QByteArray &bytes)
@@ -73,13 +56,7 @@ void writePrivateFile(const QString &target, const QByteArray &bytes)
 
 FileStorageBackend::FileStorageBackend(QString filePath) : m_path(std::move(filePath)) {}
 
-QString FileStorageBackend::defaultPath()
-{
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return base + QLatin1Char('/') + BuildSettings::appId() + QStringLiteral("/storage.json");
-}
+QString FileStorageBackend::defaultPath() { return AppPaths::dataFolder() + QStringLiteral("/storage.json"); }
 
 QJsonObject FileStorageBackend::readMap() const
 {
@@ -105,7 +82,7 @@ void FileStorageBackend::update(const QString &key, const std::optional<QString>
         map.insert(key, *value);
     else
         map.remove(key);
-    makePrivateFolder(QFileInfo(m_path).absolutePath());
+    AppPaths::makePrivateFolder(QFileInfo(m_path).absolutePath());
     writePrivateFile(m_path, QJsonDocument(map).toJson(QJsonDocument::Compact));
 }
 

@@ -18,6 +18,13 @@ Notifier<Device> &device()
     return *n;
 }
 
+void setDeviceToken(const std::optional<QString> &token)
+{
+    Device d = device().value();
+    d.token = token;
+    device().setValue(d);
+}
+
 Notifier<std::optional<StorefrontStatus>> &storefrontStatus()
 {
     static auto *n = new Notifier<std::optional<StorefrontStatus>>();

@@ -17,6 +17,8 @@
 Notifier<std::shared_ptr<User>> &currentUser();
 Notifier<Setting> &settings();
 Notifier<Device> &device();
+// Replaces the hand-over token waiting in device() and notifies.
+void setDeviceToken(const std::optional<QString> &token);
 Notifier<std::optional<StorefrontStatus>> &storefrontStatus();
 Notifier<ThemeMode> &themeMode();
 

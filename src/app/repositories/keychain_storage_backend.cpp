@@ -1,5 +1,7 @@
 #include "keychain_storage_backend.h"
 
+#include "core/errors.h"
+
 #include <QCoroSignal>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -21,7 +23,7 @@ QCoro::Task<> runJob(JobT *job)
 
 [[noreturn]] void fail(const QKeychain::Job &job)
 {
-    throw std::runtime_error(QStringLiteral("Falha no cofre de senhas do sistema: %1").arg(job.errorString()).toStdString());
+    throw LocalError(QStringLiteral("Falha no cofre de senhas do sistema."), job.errorString());
 }
 } // namespace
 

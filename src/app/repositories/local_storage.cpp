@@ -1,6 +1,7 @@
 #include "local_storage.h"
 
 #include "core/build_settings.h"
+#include "core/errors.h"
 #include "core/log.h"
 #include "file_storage_backend.h"
 #include "keychain_storage_backend.h"
@@ -40,3 +41,14 @@ LocalStorage::Kind LocalStorage::kind()
 QCoro::Task<std::optional<QString>> LocalStorage::read(QString key) { return backend().read(std::move(key)); }
 QCoro::Task<> LocalStorage::write(QString key, QString value) { return backend().write(std::move(key), std::move(value)); }
 QCoro::Task<> LocalStorage::remove(QString key) { return backend().remove(std::move(key)); }
+
+QCoro::Task<std::optional<Json>> LocalStorage::readJson(QString key)
+{
+    const auto stored = co_await read(key);
+    if (!stored)
+        co_return std::nullopt;
+    Json json = Json::parse(stored->toStdString(), nullptr, false);
+    if (json.is_discarded())
+        throw JsonParseError(key, QStringLiteral("texto guardado não é JSON"));
+    co_return json;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/json_read.h"
 #include "storage_backend.h"
 
 #include <memory>
@@ -14,6 +15,9 @@ public:
     QCoro::Task<std::optional<QString>> read(QString key);
     QCoro::Task<> write(QString key, QString value);
     QCoro::Task<> remove(QString key);
+    // The stored text of `key` read as JSON; none when absent. Throws JsonParseError naming the
+    // key when the text is not JSON.
+    QCoro::Task<std::optional<Json>> readJson(QString key);
 
     enum class Kind { Keychain, File };
     // Which back end this process uses (decides it when not yet decided).

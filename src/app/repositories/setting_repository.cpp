@@ -1,13 +1,11 @@
 #include "setting_repository.h"
 
+#include "core/app_paths.h"
 #include "core/errors.h"
 #include "core/log.h"
 #include "global_state.h"
 #include "local_storage.h"
-#include "services/setting_service.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 const QString kSettingKey = QStringLiteral("setting");
@@ -16,13 +14,9 @@ const QString kInstallerKey = QStringLiteral("pending_installer_path");
 
 QCoro::Task<Setting> SettingRepository::getSettingData()
 {
-    const auto stored = co_await LocalStorage::instance().read(kSettingKey);
-    if (stored) {
-        const Json json = Json::parse(stored->toStdString(), nullptr, false);
-        if (json.is_discarded())
-            throw JsonParseError(kSettingKey, QStringLiteral("texto guardado não é JSON"));
-        settings().setValue(Setting::fromJson(json));
-    }
+    const auto json = co_await LocalStorage::instance().readJson(kSettingKey);
+    if (json)
+        settings().setValue(Setting::fromJson(*json));
     co_return settings().value();
 }
 
@@ -37,18 +31,6 @@ QCoro::Task<> SettingRepository::setSettingData(std::optional<Setting> setting)
     }
 }
 
-QCoro::Task<Setting> SettingRepository::fetchSettingsFromServer()
-{
-    const Setting local = co_await getSettingData();
-    SettingService service;
-    Setting server = co_await service.getSettings();
-    server.autoPrinter = local.autoPrinter;
-    server.soundEnabled = local.soundEnabled;
-    server.orderPopup = local.orderPopup;
-    co_await setSettingData(server);
-    co_return server;
-}
-
 QCoro::Task<> SettingRepository::savePendingInstallerPath(QString path)
 {
     co_await LocalStorage::instance().write(kInstallerKey, path);
@@ -58,8 +40,8 @@ QCoro::Task<> SettingRepository::cleanupPendingInstaller()
 {
     try {
         const auto path = co_await LocalStorage::instance().read(kInstallerKey);
-        if (path && !path->isEmpty() && QFileInfo::exists(*path))
-            QFile::remove(*path);
+        if (path && !path->isEmpty())
+            AppPaths::removeWithFreshFolder(*path);
     } catch (const std::exception &e) {
         qCInfo(lcStorage) << "limpeza do instalador:" << e.what();
     }

@@ -12,8 +12,6 @@ public:
     static QCoro::Task<Setting> getSettingData();
     // Stores a record, or with none forgets it and goes back to the defaults. Notifies.
     static QCoro::Task<> setSettingData(std::optional<Setting> setting);
-    // Server record with this device's own switches kept.
-    static QCoro::Task<Setting> fetchSettingsFromServer();
     static QCoro::Task<> savePendingInstallerPath(QString path);
     // Deletes an installer left behind by an update; never fails.
     static QCoro::Task<> cleanupPendingInstaller();

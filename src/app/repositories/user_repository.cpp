@@ -1,6 +1,7 @@
 #include "user_repository.h"
 
 #include "core/errors.h"
+#include "core/log.h"
 #include "core/run_detached.h"
 #include "global_state.h"
 #include "local_storage.h"
@@ -21,13 +22,9 @@ void cancelTimer(QPointer<PeriodicTimer> &timer)
 
 QCoro::Task<std::shared_ptr<User>> UserRepository::getUserData()
 {
-    const auto stored = co_await LocalStorage::instance().read(kUserKey);
-    if (stored) {
-        const Json json = Json::parse(stored->toStdString(), nullptr, false);
-        if (json.is_discarded())
-            throw JsonParseError(kUserKey, QStringLiteral("texto guardado não é JSON"));
-        currentUser().setValue(std::make_shared<User>(User::fromJson(json)));
-    }
+    const auto json = co_await LocalStorage::instance().readJson(kUserKey);
+    if (json)
+        currentUser().setValue(std::make_shared<User>(User::fromJson(*json)));
     co_return currentUser().value();
 }
 
@@ -35,7 +32,13 @@ QCoro::Task<> UserRepository::setUserData(std::shared_ptr<User> user)
 {
     if (!user) {
         co_await LocalStorage::instance().remove(kUserKey);
-        runDetached(SettingRepository::setSettingData(std::nullopt), QStringLiteral("limpar configurações"));
+        // Awaited, so whoever signs in next starts from the defaults and not from a late reset.
+        try {
+            co_await SettingRepository::setSettingData(std::nullopt);
+        } catch (const std::exception &e) {
+            // Stored settings only hold device switches: the sign-out goes on.
+            qCWarning(lcStorage) << "sair: configurações não apagadas:" << e.what();
+        }
         ordersToShow().clear();
         orderPopupOpen() = false;
         cancelTimer(pollingTimer());

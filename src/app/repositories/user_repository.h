@@ -11,6 +11,7 @@ public:
     // Loads the stored user into currentUser; returns currentUser's value either way.
     // Throws JsonParseError when the stored text is not a valid user.
     static QCoro::Task<std::shared_ptr<User>> getUserData();
-    // A user signs in or is refreshed; nullptr signs out and clears the session's state.
+    // A user signs in or is refreshed; nullptr signs out and clears the session's state, the
+    // settings included (a failure there is only logged). Throws when the user cannot be removed.
     static QCoro::Task<> setUserData(std::shared_ptr<User> user);
 };

@@ -11,7 +11,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QThread>
-#include <memory>
 
 QString HttpResponse::message() const
 {
@@ -55,18 +54,29 @@ void BaseService::setHeader(const QByteArray &name, const QByteArray &value)
     m_headers.append({name.toLower(), value});
 }
 
-QUrl BaseService::resolve(const QString &path, const QUrlQuery &query) const
+QByteArray BaseService::encodeQuery(const QueryItems &items)
+{
+    QByteArray out;
+    for (const auto &[key, value] : items) {
+        if (!out.isEmpty())
+            out += '&';
+        out += key.toUtf8().toPercentEncoding() + '=' + value.toUtf8().toPercentEncoding();
+    }
+    return out;
+}
+
+QUrl BaseService::resolve(const QString &path, const QueryItems &query) const
 {
     QUrl base = m_baseUrl;
     if (!base.path().endsWith(QLatin1Char('/')))
         base.setPath(base.path() + QLatin1Char('/'));
     QUrl url = base.resolved(QUrl(path));
     if (!query.isEmpty())
-        url.setQuery(query);
+        url.setQuery(QString::fromLatin1(encodeQuery(query)), QUrl::StrictMode);
     return url;
 }
 
-QCoro::Task<HttpResponse> BaseService::send(QByteArray verb, QString path, QUrlQuery query,
+QCoro::Task<HttpResponse> BaseService::send(QByteArray verb, QString path, QueryItems query,
                                             std::optional<QByteArray> body, QByteArray contentType)
 {
     const QUrl url = resolve(path, query);
@@ -77,21 +87,18 @@ QCoro::Task<HttpResponse> BaseService::send(QByteArray verb, QString path, QUrlQ
         request.setRawHeader("content-type", contentType);
     request.setTransferTimeout(BuildSettings::httpTimeoutMs());
 
-    std::unique_ptr<QNetworkReply> reply(body ? sharedNetworkAccess().sendCustomRequest(request, verb, *body)
-                                              : sharedNetworkAccess().sendCustomRequest(request, verb));
+    ReplyPtr reply(body ? sharedNetworkAccess().sendCustomRequest(request, verb, *body)
+                        : sharedNetworkAccess().sendCustomRequest(request, verb));
     co_await reply.get();
 
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        const QString text = reply->error() == QNetworkReply::OperationCanceledError
-            ? QStringLiteral("O servidor demorou demais para responder.")
-            : reply->errorString();
-        qCInfo(lcHttp).noquote() << verb << url.toString(QUrl::RemoveQuery) << "falhou:" << text;
-        throw TransportError(text);
+    // A reset or time-out after the headers leaves a status and a cut body: still a failure.
+    if (failedInTransport(*reply)) {
+        qCInfo(lcHttp).noquote() << verb << url.toString(QUrl::RemoveQuery) << "falhou:" << reply->errorString();
+        throw transportErrorOf(*reply);
     }
 
     HttpResponse response;
-    response.status = status.toInt();
+    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.body = reply->readAll();
     response.json = Json::parse(response.body.constData(), response.body.constData() + response.body.size(), nullptr,
                                 false);
@@ -102,7 +109,7 @@ QCoro::Task<HttpResponse> BaseService::send(QByteArray verb, QString path, QUrlQ
     co_return response;
 }
 
-QCoro::Task<HttpResponse> BaseService::get(QString path, QUrlQuery query)
+QCoro::Task<HttpResponse> BaseService::get(QString path, QueryItems query)
 {
     return send("GET", std::move(path), std::move(query), std::nullopt, {});
 }
@@ -116,7 +123,7 @@ std::optional<QByteArray> encode(const std::optional<Json> &body)
 }
 } // namespace
 
-QCoro::Task<HttpResponse> BaseService::post(QString path, std::optional<Json> body, QUrlQuery query)
+QCoro::Task<HttpResponse> BaseService::post(QString path, std::optional<Json> body, QueryItems query)
 {
     return send("POST", std::move(path), std::move(query), encode(body).value_or(QByteArray()), {});
 }
@@ -136,9 +143,9 @@ QCoro::Task<HttpResponse> BaseService::del(QString path, std::optional<Json> bod
     return send("DELETE", std::move(path), {}, encode(body), {});
 }
 
-QCoro::Task<HttpResponse> BaseService::postForm(QString path, QUrlQuery form)
+QCoro::Task<HttpResponse> BaseService::postForm(QString path, QueryItems form)
 {
-    return send("POST", std::move(path), {}, form.toString(QUrl::FullyEncoded).toUtf8(),
+    return send("POST", std::move(path), {}, encodeQuery(form),
                 QByteArrayLiteral("application/x-www-form-urlencoded"));
 }
 

@@ -6,8 +6,8 @@
 #include <QCoroTask>
 #include <QList>
 #include <QPair>
+#include <QString>
 #include <QUrl>
-#include <QUrlQuery>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -23,8 +23,12 @@ struct HttpResponse {
     QString message() const;
 };
 
+// Query strings and form bodies: decoded key/value pairs, in order. BaseService encodes them.
+using QueryItems = QList<QPair<QString, QString>>;
+
 // Base of every HTTP client: base address, JSON headers, the bearer rule fixed at construction.
-// Any HTTP status is a completed response; only the network failing throws (TransportError).
+// Any HTTP status is a completed response; only the link failing throws (TransportError), also
+// when it fails after the status line arrived.
 class BaseService
 {
 public:
@@ -34,15 +38,19 @@ public:
     QUrl baseUrl() const { return m_baseUrl; }
     bool hasBearer() const;
 
+    // "k=v&k2=v2" with every key and value percent-encoded as UTF-8: only letters, digits and
+    // "-._~" stay as they are, so "+", "&", "=", "%", "#" and spaces survive any standard decoder.
+    static QByteArray encodeQuery(const QueryItems &items);
+
 protected:
-    QCoro::Task<HttpResponse> get(QString path, QUrlQuery query = {});
-    QCoro::Task<HttpResponse> post(QString path, std::optional<Json> body = std::nullopt, QUrlQuery query = {});
+    QCoro::Task<HttpResponse> get(QString path, QueryItems query = {});
+    QCoro::Task<HttpResponse> post(QString path, std::optional<Json> body = std::nullopt, QueryItems query = {});
     QCoro::Task<HttpResponse> put(QString path, std::optional<Json> body = std::nullopt);
     QCoro::Task<HttpResponse> patch(QString path, std::optional<Json> body = std::nullopt);
     QCoro::Task<HttpResponse> del(QString path, std::optional<Json> body = std::nullopt);
     // application/x-www-form-urlencoded body.
-    QCoro::Task<HttpResponse> postForm(QString path, QUrlQuery form);
-    QCoro::Task<HttpResponse> send(QByteArray verb, QString path, QUrlQuery query, std::optional<QByteArray> body,
+    QCoro::Task<HttpResponse> postForm(QString path, QueryItems form);
+    QCoro::Task<HttpResponse> send(QByteArray verb, QString path, QueryItems query, std::optional<QByteArray> body,
                                    QByteArray contentType);
 
     // Throws defaultException with the body's message unless the status is a success one.
@@ -53,7 +61,7 @@ protected:
     void setHeader(const QByteArray &name, const QByteArray &value);
 
 private:
-    QUrl resolve(const QString &path, const QUrlQuery &query) const;
+    QUrl resolve(const QString &path, const QueryItems &query) const;
 
     QUrl m_baseUrl;
     QList<QPair<QByteArray, QByteArray>> m_headers;

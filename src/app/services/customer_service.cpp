@@ -1,5 +1,8 @@
 #include "customer_service.h"
 
+#include "core/errors.h"
+#include "core/log.h"
+
 CustomerSearchResult CustomerSearchResult::fromBody(const Json &body)
 {
     CustomerSearchResult result;
@@ -14,8 +17,15 @@ CustomerSearchResult CustomerSearchResult::fromBody(const Json &body)
         list = &body;
     }
     if (list) {
-        for (const auto &item : *list)
-            result.data.append(Customer::fromJson(item));
+        for (const auto &item : *list) {
+            // One odd record (no name, a marketplace this build does not know) must not empty
+            // the whole search.
+            try {
+                result.data.append(Customer::fromJson(item));
+            } catch (const JsonParseError &e) {
+                qCWarning(lcHttp).noquote() << "cliente ignorado na busca:" << e.what();
+            }
+        }
     }
     return result;
 }
@@ -23,13 +33,12 @@ CustomerSearchResult CustomerSearchResult::fromBody(const Json &body)
 QCoro::Task<CustomerSearchResult> CustomerService::getCustomers(int page, std::optional<ProviderEnum> provider,
                                                                 QString search)
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("page"), QString::number(page));
-    query.addQueryItem(QStringLiteral("per_page"), QString::number(kPerPage));
+    QueryItems query{{QStringLiteral("page"), QString::number(page)},
+                     {QStringLiteral("per_page"), QString::number(kPerPage)}};
     if (!search.isEmpty())
-        query.addQueryItem(QStringLiteral("search"), search);
+        query.append({QStringLiteral("search"), search});
     if (provider)
-        query.addQueryItem(QStringLiteral("provider"), provider->name());
+        query.append({QStringLiteral("provider"), provider->name()});
     const HttpResponse response = co_await get(QStringLiteral("customers"), query);
     expectStatus(response, 200);
     co_return CustomerSearchResult::fromBody(response.json);

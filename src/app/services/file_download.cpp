@@ -1,5 +1,6 @@
 #include "file_download.h"
 
+#include "core/app_paths.h"
 #include "core/build_settings.h"
 #include "core/errors.h"
 #include "core/signature_verifier.h"
@@ -11,19 +12,43 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
 void failFor(QNetworkReply &reply)
 {
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        throw TransportError(reply.errorString());
-    if (status.toInt() != 200)
-        throw defaultException(QStringLiteral("O servidor respondeu %1.").arg(status.toInt()));
+    if (failedInTransport(reply))
+        throw transportErrorOf(reply);
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status != 200)
+        throw defaultException(QStringLiteral("O servidor respondeu %1.").arg(status));
 }
+
+QNetworkRequest downloadRequest(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    // Qt's transfer time-out counts from the last byte received, so a large installer on a slow
+    // line keeps going while a stalled one ends in the download error.
+    request.setTransferTimeout(BuildSettings::httpTimeoutMs());
+    return request;
+}
+
+const QString kDownloadFailed = QStringLiteral("Não foi possível gravar o arquivo baixado.");
+const QString kDownloadFolderPrefix = QStringLiteral("download");
 } // namespace
+
+QString &FileDownload::updateKeyForTesting()
+{
+    static QString key;
+    return key;
+}
+
+void FileDownload::setUpdateKeyForTesting(const QString &publicKeyHex) { updateKeyForTesting() = publicKeyHex; }
 
 QString FileDownload::fileNameFor(const QUrl &url, const QString &fallback)
 {
@@ -37,9 +62,7 @@ QString FileDownload::fileNameFor(const QUrl &url, const QString &fallback)
 
 QCoro::Task<QByteArray> FileDownload::bytes(QUrl url)
 {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(BuildSettings::httpTimeoutMs());
-    std::unique_ptr<QNetworkReply> reply(sharedNetworkAccess().get(request));
+    ReplyPtr reply(sharedNetworkAccess().get(downloadRequest(url)));
     co_await reply.get();
     failFor(*reply);
     co_return reply->readAll();
@@ -48,18 +71,25 @@ QCoro::Task<QByteArray> FileDownload::bytes(QUrl url)
 QCoro::Task<> FileDownload::toFile(QUrl url, QString targetPath)
 {
     QPointer<FileDownload> self(this);
-    auto file = std::make_shared<QFile>(targetPath);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw std::runtime_error(QStringLiteral("não foi possível gravar %1").arg(targetPath).toStdString());
+    // O_EXCL with O_NOFOLLOW: a file or a link planted at the target is refused, never written
+    // through.
+    const int fd = ::open(QFile::encodeName(targetPath).constData(),
+                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw LocalError(kDownloadFailed, targetPath + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    auto file = std::make_shared<QFile>();
+    if (!file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        ::unlink(QFile::encodeName(targetPath).constData());
+        throw LocalError(kDownloadFailed, targetPath);
+    }
 
-    QNetworkRequest request(url);
-    // No transfer time-out here: a large installer on a slow line is not a stalled request.
-    std::unique_ptr<QNetworkReply> reply(sharedNetworkAccess().get(request));
+    ReplyPtr reply(sharedNetworkAccess().get(downloadRequest(url)));
     QNetworkReply *raw = reply.get();
-    bool writeFailed = false;
-    connect(raw, &QNetworkReply::readyRead, raw, [raw, file, &writeFailed] {
+    auto writeFailed = std::make_shared<bool>(false);
+    connect(raw, &QNetworkReply::readyRead, raw, [raw, file, writeFailed] {
         if (file->write(raw->readAll()) < 0)
-            writeFailed = true;
+            *writeFailed = true;
     });
     connect(raw, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
         if (total > 0)
@@ -68,33 +98,33 @@ QCoro::Task<> FileDownload::toFile(QUrl url, QString targetPath)
     co_await raw;
     try {
         failFor(*raw);
-        file->write(raw->readAll());
-        if (writeFailed || !file->flush())
-            throw std::runtime_error("falha ao gravar o arquivo baixado");
+        if (file->write(raw->readAll()) < 0 || *writeFailed || !file->flush())
+            throw LocalError(kDownloadFailed, file->errorString());
         file->close();
     } catch (...) {
         file->close();
-        file->remove();
+        QFile::remove(targetPath);
         throw;
     }
     Q_UNUSED(self);
 }
 
-QCoro::Task<> FileDownload::signedToFile(QUrl url, QString targetPath)
+QCoro::Task<QString> FileDownload::signedToFile(QUrl url, QString fileName)
 {
-    co_await toFile(url, targetPath);
-    QUrl signatureUrl = url;
-    signatureUrl.setPath(signatureUrl.path() + QStringLiteral(".sig"));
-    QByteArray signature;
+    const QString folder = AppPaths::makeFreshPrivateFolder(kDownloadFolderPrefix);
+    const QString path = folder + QLatin1Char('/') + fileName;
     try {
-        signature = co_await bytes(signatureUrl);
+        co_await toFile(url, path);
+        QUrl signatureUrl = url;
+        signatureUrl.setPath(signatureUrl.path() + QStringLiteral(".sig"));
+        const QByteArray signature = co_await bytes(signatureUrl);
+        const QString key = updateKeyForTesting().isEmpty() ? BuildSettings::updatePublicKey() : updateKeyForTesting();
+        // Nothing downloaded runs unless it carries our signature.
+        if (!SignatureVerifier::verifyFile(path, signature, key))
+            throw LocalError(QStringLiteral("O arquivo baixado não tem uma assinatura válida."));
     } catch (...) {
-        QFile::remove(targetPath);
+        AppPaths::removeWithFreshFolder(path);
         throw;
     }
-    // Nothing downloaded runs unless it carries our signature.
-    if (!SignatureVerifier::verifyFile(targetPath, signature, BuildSettings::updatePublicKey())) {
-        QFile::remove(targetPath);
-        throw std::runtime_error("o arquivo baixado não tem uma assinatura válida");
-    }
+    co_return path;
 }

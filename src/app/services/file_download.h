@@ -12,19 +12,26 @@ class FileDownload : public QObject
 public:
     using QObject::QObject;
 
-    // Streams `url` into `targetPath`; throws TransportError or CustomException on failure and
-    // leaves no partial file behind.
+    // Streams `url` into a new file at `targetPath`, created 0600 and refused when anything
+    // (a file, a link) already stands there. Throws TransportError, CustomException or LocalError
+    // on failure and leaves no partial file behind. A stalled transfer ends in the time-out.
     QCoro::Task<> toFile(QUrl url, QString targetPath);
-    // The same, then the Ed25519 signature at url + ".sig" must check against the update key of
-    // the build settings; a file that fails, or whose signature is missing, is deleted.
-    QCoro::Task<> signedToFile(QUrl url, QString targetPath);
+    // Downloads into a fresh private folder inside the app's data folder; the Ed25519 signature
+    // at url + ".sig" must check against the update key of the build settings, read from the very
+    // file that was written. Gives the file's path; a file that fails is deleted with its folder.
+    QCoro::Task<QString> signedToFile(QUrl url, QString fileName);
     // Small bodies (signatures, manifests) in memory.
     static QCoro::Task<QByteArray> bytes(QUrl url);
 
     // Last segment of the address, made safe as a file name.
     static QString fileNameFor(const QUrl &url, const QString &fallback);
+    // Tests sign with their own key; the product only ever uses the build setting.
+    static void setUpdateKeyForTesting(const QString &publicKeyHex);
 
 signals:
     // Only when the total size is known.
     void progress(double fraction);
+
+private:
+    static QString &updateKeyForTesting();
 };

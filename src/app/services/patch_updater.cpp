@@ -1,5 +1,6 @@
 #include "patch_updater.h"
 
+#include "core/app_paths.h"
 #include "core/build_settings.h"
 #include "core/errors.h"
 #include "file_download.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <cstdio>
 
 std::optional<PatchUpdater::Manifest> PatchUpdater::Manifest::fromJson(const Json &json)
 {
@@ -30,10 +32,7 @@ PatchUpdater::PatchUpdater(QString manifestUrl)
 
 QString PatchUpdater::patchesFolder() const
 {
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
-    return base + QLatin1Char('/') + BuildSettings::appId() + QStringLiteral("/patches/") + BuildSettings::version();
+    return AppPaths::dataFolder() + QStringLiteral("/patches/") + BuildSettings::version();
 }
 
 int PatchUpdater::installedPatch() const
@@ -67,12 +66,18 @@ QCoro::Task<> PatchUpdater::downloadAndInstall()
     if (!manifest || manifest->version != BuildSettings::version() || manifest->patch <= installedPatch())
         co_return;
     const QString folder = patchesFolder();
-    if (!QDir().mkpath(folder))
-        throw std::runtime_error("não foi possível criar a pasta de atualizações");
-    const QString target = folder + QStringLiteral("/patch-%1.bin").arg(manifest->patch);
+    AppPaths::makePrivateFolder(AppPaths::dataFolder() + QStringLiteral("/patches"));
+    AppPaths::makePrivateFolder(folder);
+    const QString name = QStringLiteral("patch-%1.bin").arg(manifest->patch);
     FileDownload download;
-    co_await download.signedToFile(manifest->url, target);
+    const QString downloaded = co_await download.signedToFile(manifest->url, name);
+    // rename() replaces whatever stood at the target (a link included) instead of writing through it.
+    const QString target = folder + QLatin1Char('/') + name;
+    const bool moved = ::rename(QFile::encodeName(downloaded).constData(), QFile::encodeName(target).constData()) == 0;
+    AppPaths::removeWithFreshFolder(downloaded);
+    if (!moved)
+        throw LocalError(QStringLiteral("Não foi possível instalar a atualização."), target);
     QSaveFile current(folder + QStringLiteral("/current"));
     if (!current.open(QIODevice::WriteOnly) || current.write(QByteArray::number(manifest->patch)) < 0 || !current.commit())
-        throw std::runtime_error("não foi possível registrar a atualização");
+        throw LocalError(QStringLiteral("Não foi possível registrar a atualização."), current.errorString());
 }

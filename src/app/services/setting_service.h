@@ -9,4 +9,7 @@ public:
     using BaseService::BaseService;
     // GET settings for this platform and version.
     QCoro::Task<Setting> getSettings();
+    // The server record with this device's own switches (printing, sound, pop-up) kept from the
+    // stored one; stored and published through SettingRepository.
+    QCoro::Task<Setting> fetchSettingsFromServer();
 };

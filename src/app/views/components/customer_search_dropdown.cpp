@@ -271,7 +271,7 @@ void CustomerSearchDropdown::loadMore()
 {
     if (!isOpen() || (m_loading && m_loadingGeneration == m_generation) || !m_hasMore)
         return;
-    const int page = static_cast<int>(m_items.size()) / kPageSize + 1;
+    const int page = static_cast<int>(m_items.size()) / CustomerService::kPerPage + 1;
     m_loading = true;
     m_loadingGeneration = m_generation;
     m_failed = false;

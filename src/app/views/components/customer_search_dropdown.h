@@ -40,8 +40,6 @@ public:
     QLineEdit *searchField() const { return m_search; }
     QListWidget *list() const { return m_list; }
 
-    static constexpr int kPageSize = 20;
-
 signals:
     void changed(const std::optional<Customer> &customer);
 

@@ -612,12 +612,16 @@ void LoginPage::onMainPressed()
     QPointer<LoginPage> self(this);
     auto run = [](QPointer<LoginPage> page, Tab tab, QString email, QString password, User user) -> QCoro::Task<> {
         const auto controller = ControllersManager::shared<UserController>();
+        bool signedIn = false;
         if (tab == signInTab)
-            co_await controller->doLogin(std::move(email), std::move(password));
+            signedIn = co_await controller->doLogin(std::move(email), std::move(password));
         else
-            co_await controller->doRegister(std::move(user));
-        if (page)
-            page->setBusy(false);
+            signedIn = co_await controller->doRegister(std::move(user));
+        if (!page)
+            co_return;
+        page->setBusy(false);
+        if (signedIn)
+            PageRoutes::replaceAllWith(PageRoutes::home());
     };
     runDetached(run(self, m_tab, m_email, m_password, m_newUser), QStringLiteral("entrar"));
 }
@@ -638,9 +642,12 @@ void LoginPage::onStarted()
     QPointer<LoginPage> self(this);
     auto run = [](QPointer<LoginPage> page) -> QCoro::Task<> {
         const auto controller = ControllersManager::shared<UserController>();
-        co_await controller->doLoginToken();
-        if (page)
-            page->setBusy(false);
+        const bool signedIn = co_await controller->doLoginToken();
+        if (!page)
+            co_return;
+        page->setBusy(false);
+        if (signedIn)
+            PageRoutes::replaceAllWith(PageRoutes::home());
     };
     runDetached(run(self), QStringLiteral("entrar com token"));
 }

@@ -28,13 +28,7 @@ HomePage::HomePage(bool startSession, QWidget *parent) : QWidget(parent)
     showCurrentScreen();
 }
 
-HomePage *HomePage::preview(User user, PagesEnum page, QWidget *parent)
-{
-    user.authenticated = true;
-    currentUser().setValue(std::make_shared<User>(std::move(user)));
-    AppSettings::currentScreen().setValue(page);
-    return new HomePage(false, parent);
-}
+HomePage *HomePage::withoutStarting(QWidget *parent) { return new HomePage(false, parent); }
 
 PagesEnum HomePage::firstPage()
 {

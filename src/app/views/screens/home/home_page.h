@@ -16,9 +16,9 @@ class HomePage : public QWidget
 public:
     explicit HomePage(QWidget *parent = nullptr);
 
-    // The frame for looking at it (gallery, tests): signs `user` in as authenticated, shows `page`,
-    // and starts nothing, so no network is touched. Replaces currentUser and currentScreen.
-    static HomePage *preview(User user, PagesEnum page, QWidget *parent = nullptr);
+    // The frame for looking at it (gallery, tests): shows the current user and page and starts
+    // nothing, so no network is touched.
+    static HomePage *withoutStarting(QWidget *parent = nullptr);
 
     // Where a session starts: orders when allowed, else the first visible page, else orders.
     static PagesEnum firstPage();

@@ -124,20 +124,20 @@ QCoro::Task<> UpdateRequiredScreen::downloadAndInstall()
     QPointer<UpdateRequiredScreen> self(this);
     setState(true, 0, QString());
 
-    const QString path = QDir::temp().filePath(FileDownload::fileNameFor(*installerUrl, QStringLiteral("ridodor-instalador")));
+    const QString fileName = FileDownload::fileNameFor(*installerUrl, QStringLiteral("ridodor-instalador"));
     FileDownload download;
     connect(&download, &FileDownload::progress, this, [this](double fraction) {
         m_progress = fraction;
         refresh();
     });
     try {
-        co_await download.signedToFile(*installerUrl, path);
+        const QString path = co_await download.signedToFile(*installerUrl, fileName);
         if (!self)
             co_return;
         setState(false, m_progress, QString());
         co_await SettingRepository::savePendingInstallerPath(path);
         if (!launcher()(path))
-            throw std::runtime_error("não foi possível abrir o instalador");
+            throw LocalError(QStringLiteral("Não foi possível abrir o instalador."));
     } catch (const std::exception &e) {
         if (self)
             self->setState(false, self->m_progress, QStringLiteral("Erro ao baixar atualização: ") + ::errorText(e));

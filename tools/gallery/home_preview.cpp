@@ -1,17 +1,17 @@
 #include "home_preview.h"
 
+#include "helpers/app_colors.h"
 #include "helpers/app_settings.h"
 #include "helpers/app_theme.h"
-#include "home_page.h"
 #include "repositories/global_state.h"
 #include "views/components/custom_scaffold.h"
 #include "views/components/navigation/side_bar.h"
 #include "views/components/navigation/top_bar.h"
+#include "views/screens/home/home_page.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
-#include "helpers/app_colors.h"
 
 namespace HomePreview {
 User demoOwner()
@@ -59,7 +59,11 @@ QImage render(const User &user, const Options &options)
 
     QImage image;
     {
-        HomePage *page = HomePage::preview(user, options.page);
+        auto signedIn = std::make_shared<User>(user);
+        signedIn->authenticated = true;
+        currentUser().setValue(signedIn);
+        AppSettings::currentScreen().setValue(options.page);
+        HomePage *page = HomePage::withoutStarting();
         page->setAttribute(Qt::WA_DontShowOnScreen);
         page->resize(options.size);
         page->show();

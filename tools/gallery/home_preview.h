@@ -9,8 +9,9 @@
 #include <optional>
 
 // Pictures of the home frame from fixture data, for the gallery and for checking the look.
-// Nothing goes to the network. Global state it touches (user, settings, current page, drawer,
-// theme) is put back afterwards.
+// Nothing goes to the network. It spins the event loop and swaps the global user, settings,
+// current page, drawer and theme (put back afterwards): fine in the gallery and in tests, never
+// in the product, so it is not part of the library.
 namespace HomePreview {
 struct Options {
     PagesEnum page = PagesEnum::orders;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Where the app keeps its own files, and the private folders inside it.
+namespace AppPaths {
+// $XDG_DATA_HOME (or ~/.local/share) / <app id>
+QString dataFolder();
+// Creates missing folders one by one; the last one is private (0700) from birth and made private
+// again when it already existed. Throws LocalError.
+void makePrivateFolder(const QString &folder);
+// A new, empty 0700 folder inside the private data folder, named after `prefix`. Throws LocalError.
+QString makeFreshPrivateFolder(const QString &prefix);
+// Removes a file, and its folder when that is one of the fresh private folders above.
+void removeWithFreshFolder(const QString &path);
+} // namespace AppPaths
