@@ -36,6 +36,7 @@ CustomSelect::CustomSelect(QWidget *parent) : FormField(parent)
     m_clear->setObjectName(QStringLiteral("selectClear"));
     m_clear->setIcon(AppIcons::icon(AppIcons::close, AppColors::textMuted(), 16));
     m_clear->setToolTip(QStringLiteral("Limpar"));
+    m_clear->setAccessibleName(QStringLiteral("Limpar"));
     m_clear->setCursor(Qt::PointingHandCursor);
     m_clear->hide();
     row->addWidget(m_clear);
@@ -45,6 +46,9 @@ CustomSelect::CustomSelect(QWidget *parent) : FormField(parent)
     arrow->setIcon(AppIcons::icon(AppIcons::chevronDown, AppColors::textMuted(), 20));
     arrow->setIconSize(QSize(20, 20));
     arrow->setCursor(Qt::PointingHandCursor);
+    arrow->setAccessibleName(QStringLiteral("Abrir opções"));
+    // The list opens from the keyboard on the box itself (Space, Alt+Down): one stop, not two.
+    arrow->setFocusPolicy(Qt::NoFocus);
     row->addWidget(arrow);
 
     connect(arrow, &QToolButton::clicked, m_combo, &QComboBox::showPopup);

@@ -119,6 +119,7 @@ void CustomTextField::setMaxLines(int lines)
     m_line->hide();
     connect(m_multi, &QPlainTextEdit::textChanged, this, &CustomTextField::onEdited);
     setFocusProxy(m_multi);
+    refreshAccessible();
 }
 
 void CustomTextField::setKeyboard(Keyboard keyboard)
