@@ -26,6 +26,9 @@ struct A11yWindow {
         AppToasts::installOn(root.get());
         LoadingOverlay::installOn(root.get());
         root->show();
+        // Keyboard focus only lives in the active window.
+        root->activateWindow();
+        QTest::qWaitForWindowActive(root.get());
     }
 
     ~A11yWindow() { LoadingOverlay::hide(); }

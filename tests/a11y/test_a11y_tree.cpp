@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 // Every page and dialog, walked as a screen reader walks it: a control a user acts on must have a

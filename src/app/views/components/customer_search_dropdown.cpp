@@ -10,6 +10,7 @@
 #include "services/customer_service.h"
 #include "spinner.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -160,7 +161,11 @@ void CustomerSearchDropdown::buildPopup()
     m_search->setPlaceholderText(QStringLiteral("Pesquisar Cliente"));
     m_search->setAccessibleName(QStringLiteral("Pesquisar Cliente"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(AppIcons::icon(AppIcons::search, AppColors::textMuted(), 18), QLineEdit::LeadingPosition);
+    // The line edit's own icon buttons are read out too: they say what they are.
+    if (auto *clear = m_search->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setText(QStringLiteral("Limpar pesquisa"));
+    m_search->addAction(AppIcons::icon(AppIcons::search, AppColors::textMuted(), 18), QLineEdit::LeadingPosition)
+        ->setText(QStringLiteral("Pesquisar"));
     column->addWidget(m_search);
     m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textEdited, this, [this] { m_debounce.start(Timing::scaled(1000ms)); });

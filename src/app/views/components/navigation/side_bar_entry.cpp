@@ -21,7 +21,8 @@ constexpr int kEntryIconSize = 20;
 constexpr int kEntryPadding = 14;
 
 // What a reader hears: a page entry is a tab of the side bar (selected when it is the current
-// page); the "Relatórios" group is a button that expands and collapses.
+// page); the "Relatórios" group is a button that expands and collapses. The red connection icon
+// is heard through the row's tool tip, which becomes its description.
 class SideBarEntryAccessible : public QAccessibleWidget
 {
 public:
@@ -40,13 +41,6 @@ public:
             s.selected = entry()->isHighlighted();
         }
         return s;
-    }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t == QAccessible::Description && entry()->trailing() == SideBarEntry::Trailing::error)
-            return QStringLiteral("Conexão com erro");
-        return QAccessibleWidget::text(t);
     }
 
     QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
