@@ -1,5 +1,5 @@
 #include "test_registry.h"
-#include "a11y_window.h"
+#include "app_window.h"
 #include "helpers/app_accessibility.h"
 #include "helpers/toast_card.h"
 #include "test_env.h"
@@ -72,7 +72,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, description);
         QFETCH(QString, name);
-        A11yWindow window;
+        AppWindow window;
         if (error)
             AppToasts::error(title, description);
         else
@@ -89,7 +89,7 @@ private slots:
     // A notice that replaces one with the same id is heard when it comes on screen, once.
     void replacingNoticeIsHeardOnce()
     {
-        A11yWindow window;
+        AppWindow window;
         AppToasts::error(QString(), QStringLiteral("Sem conexão"), QStringLiteral("rede"));
         QTRY_COMPARE(g_alertsHeard.size(), 1);
         AppToasts::error(QString(), QStringLiteral("Ainda sem conexão"), QStringLiteral("rede"));

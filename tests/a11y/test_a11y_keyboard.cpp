@@ -1,5 +1,5 @@
 #include "test_registry.h"
-#include "a11y_window.h"
+#include "app_window.h"
 #include "core/run_detached.h"
 #include "helpers/app_dialog.h"
 #include "helpers/app_dialogs.h"
@@ -46,6 +46,15 @@ struct FormPage {
         column->addWidget(other);
     }
 };
+
+// The signed-in frame of a store owner, on the orders page.
+HomePage *openHome(AppWindow &window)
+{
+    auto *home = HomePage::preview(HomePreview::demoOwner(), PagesEnum::orders);
+    window.navigator->push(home);
+    QTest::qWait(60);
+    return home;
+}
 
 struct Closed {
     bool done = false;
@@ -97,7 +106,8 @@ private slots:
         QFETCH(bool, dismissible);
         QFETCH(bool, closeButton);
         QFETCH(bool, escapeCloses);
-        A11yWindow window;
+        AppWindow window(QSize(1280, 720));
+        QVERIFY(window.activate());
         FormPage behind;
         window.navigator->push(behind.page);
         QTest::qWait(30);
@@ -144,7 +154,8 @@ private slots:
 
     void confirmDialogStartsOnCancel()
     {
-        A11yWindow window;
+        AppWindow window(QSize(1280, 720));
+        QVERIFY(window.activate());
         FormPage behind;
         window.navigator->push(behind.page);
         QTest::qWait(30);
@@ -163,10 +174,9 @@ private slots:
 
     void userMenuHoldsTheKeyboard()
     {
-        A11yWindow window;
-        auto *home = HomePage::preview(HomePreview::demoOwner(), PagesEnum::orders);
-        window.navigator->push(home);
-        QTest::qWait(60);
+        AppWindow window(QSize(1280, 720));
+        QVERIFY(window.activate());
+        HomePage *home = openHome(window);
         UserMenuButton *pill = home->scaffold()->topBar()->userButton();
         pill->setFocus(Qt::TabFocusReason);
         QTest::keyClick(pill, Qt::Key_Space);
@@ -189,10 +199,9 @@ private slots:
 
     void sideBarWorksFromTheKeyboard()
     {
-        A11yWindow window;
-        auto *home = HomePage::preview(HomePreview::demoOwner(), PagesEnum::orders);
-        window.navigator->push(home);
-        QTest::qWait(60);
+        AppWindow window(QSize(1280, 720));
+        QVERIFY(window.activate());
+        HomePage *home = openHome(window);
         auto *printers = home->findChild<SideBarEntry *>(QStringLiteral("sideBarEntry_printers"));
         QVERIFY(printers);
         // Tab reaches the entry; Space opens its page.
@@ -215,7 +224,8 @@ private slots:
 
     void customerPickerOpensFromTheKeyboard()
     {
-        A11yWindow window;
+        AppWindow window(QSize(1280, 720));
+        QVERIFY(window.activate());
         auto *page = new QWidget();
         auto *picker = new CustomerSearchDropdown(page);
         (new QVBoxLayout(page))->addWidget(picker);

@@ -1,5 +1,5 @@
 #include "test_registry.h"
-#include "a11y_window.h"
+#include "app_window.h"
 #include "core/run_detached.h"
 #include "helpers/app_dialogs.h"
 #include "helpers/app_settings.h"
@@ -38,7 +38,7 @@ namespace {
 // `after` returns the top-level widget to walk when it is not the window (a pop-up).
 struct Scene {
     std::function<QWidget *()> page;
-    std::function<QWidget *(A11yWindow &)> after;
+    std::function<QWidget *(AppWindow &)> after;
     QSize size = QSize(1280, 720);
 };
 
@@ -151,6 +151,8 @@ private slots:
         AppTheme::apply(false);
     }
 
+    void cleanup() { LoadingOverlay::hide(); }
+
     void walk_data()
     {
         QTest::addColumn<Scene>("scene");
@@ -195,37 +197,37 @@ private slots:
                                                      QStringLiteral("Cliente"), QStringLiteral("Observação")};
         QTest::addRow("customer picker, open")
             << Scene{[] { return KitShowcase::buildControls(); },
-                     [](A11yWindow &w) -> QWidget * {
+                     [](AppWindow &w) -> QWidget * {
                          auto *picker = w.root->findChild<CustomerSearchDropdown *>();
                          picker->open();
                          return picker->popup();
                      }}
             << QStringList{QStringLiteral("Pesquisar Cliente"), QStringLiteral("Clientes")};
-        QTest::addRow("notices") << Scene{plainPage, [](A11yWindow &) -> QWidget * {
+        QTest::addRow("notices") << Scene{plainPage, [](AppWindow &) -> QWidget * {
             AppToasts::success(QStringLiteral("Pedido confirmado"), QStringLiteral("O pedido #1042 foi para a cozinha."));
             AppToasts::error(QString(), QStringLiteral("Sem conexão"));
             return nullptr;
         }} << QStringList{QStringLiteral("Fechar aviso")};
-        QTest::addRow("confirm dialog") << Scene{plainPage, [](A11yWindow &w) -> QWidget * {
+        QTest::addRow("confirm dialog") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
             runDetached(AppDialogs::showConfirmDialog(w.root.get(), QStringLiteral("Excluir"),
                                                       QStringLiteral("Esta conexão será removida."),
                                                       QStringLiteral("Excluir conexão?"), true),
                         QStringLiteral("teste"));
             return nullptr;
         }} << QStringList{QStringLiteral("Cancelar"), QStringLiteral("Excluir")};
-        QTest::addRow("alert dialog") << Scene{plainPage, [](A11yWindow &w) -> QWidget * {
+        QTest::addRow("alert dialog") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
             runDetached(AppDialogs::showAlertDialog(w.root.get(), new QLabel(QStringLiteral("Pedido cancelado.")),
                                                     QStringLiteral("Aviso")),
                         QStringLiteral("teste"));
             return nullptr;
         }} << QStringList{QStringLiteral("Fechar")};
-        QTest::addRow("date picker") << Scene{plainPage, [](A11yWindow &w) -> QWidget * {
+        QTest::addRow("date picker") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
             runDetached([](QWidget *root) -> QCoro::Task<> {
                 co_await DatePickerDialog::pick(root, QDate(2026, 12, 14), {}, {});
             }(w.root.get()), QStringLiteral("teste"));
             return nullptr;
         }} << QStringList{QStringLiteral("Mês anterior"), QStringLiteral("Próximo mês"), QStringLiteral("OK")};
-        QTest::addRow("loading") << Scene{plainPage, [](A11yWindow &) -> QWidget * {
+        QTest::addRow("loading") << Scene{plainPage, [](AppWindow &) -> QWidget * {
             LoadingOverlay::show(QStringLiteral("Validando suas informações, por favor aguarde..."));
             return nullptr;
         }} << QStringList{};
@@ -237,7 +239,7 @@ private slots:
     {
         QFETCH(Scene, scene);
         QFETCH(QStringList, heard);
-        A11yWindow window(scene.size);
+        AppWindow window(scene.size);
         window.navigator->push(scene.page());
         settle();
         QWidget *top = window.root.get();
@@ -270,7 +272,7 @@ private slots:
         checkIface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QVERIFY(featured.isChecked());
 
-        A11yWindow window;
+        AppWindow window(QSize(1280, 720));
         auto *home = homePage(false, false);
         window.navigator->push(home);
         settle();

@@ -117,8 +117,7 @@ private slots:
     void signInWithTheKeyboardAlone()
     {
         m_server.onJson("POST", "/api/login", 200, kOwner);
-        m_window->root->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window->root.get()));
+        QVERIFY(m_window->activate());
         LoginPage *page = m_window->openLogin();
         QLineEdit *email = field(page, "signInEmail")->lineEdit();
         QLineEdit *password = field(page, "signInPassword")->lineEdit();

@@ -10,11 +10,11 @@
 #include <memory>
 
 // A window as the App root builds it: the navigator, with the toasts and the loading overlay above.
-struct A11yWindow {
+struct AppWindow {
     std::unique_ptr<QWidget> root;
     Navigator *navigator = nullptr;
 
-    explicit A11yWindow(QSize size = QSize(1280, 720))
+    explicit AppWindow(QSize size = QSize(1100, 760))
     {
         root = std::make_unique<QWidget>();
         root->setObjectName(QStringLiteral("appRoot"));
@@ -26,10 +26,14 @@ struct A11yWindow {
         AppToasts::installOn(root.get());
         LoadingOverlay::installOn(root.get());
         root->show();
-        // Keyboard focus only lives in the active window.
-        root->activateWindow();
-        QTest::qWaitForWindowActive(root.get());
     }
 
-    ~A11yWindow() { LoadingOverlay::hide(); }
+    // Keyboard focus only lives in the active window.
+    bool activate()
+    {
+        root->activateWindow();
+        return QTest::qWaitForWindowActive(root.get());
+    }
+
+    QWidget *currentPage() const { return navigator->currentPage(); }
 };
