@@ -5,6 +5,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QStyle>
@@ -31,6 +32,8 @@ CustomSelect::CustomSelect(QWidget *parent) : FormField(parent)
     m_combo->setStyleSheet(QStringLiteral("QComboBox::down-arrow { image: none; width: 0; }"
                                           "QComboBox::drop-down { width: 0; border: none; }"));
     row->addWidget(m_combo, 1);
+    // The frame draws the outline, so it shows where the keyboard is, as a text field's does.
+    m_combo->installEventFilter(this);
 
     m_clear = new QToolButton(m_frame);
     m_clear->setObjectName(QStringLiteral("selectClear"));
@@ -126,6 +129,16 @@ void CustomSelect::save()
 {
     if (m_onSaved)
         m_onSaved(value());
+}
+
+bool CustomSelect::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_combo && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        m_frame->setProperty("focused", event->type() == QEvent::FocusIn);
+        m_frame->style()->unpolish(m_frame);
+        m_frame->style()->polish(m_frame);
+    }
+    return FormField::eventFilter(watched, event);
 }
 
 void CustomSelect::showErrorState(bool error)

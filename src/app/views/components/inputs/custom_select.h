@@ -43,6 +43,7 @@ signals:
 
 protected:
     void showErrorState(bool error) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void refreshClear();

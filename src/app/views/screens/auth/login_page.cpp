@@ -531,7 +531,6 @@ QToolButton *LoginPage::buildVisibilityToggle(bool signUp)
     toggle->setCursor(Qt::PointingHandCursor);
     toggle->setIconSize(QSize(20, 20));
     toggle->setFocusPolicy(Qt::TabFocus);
-    toggle->setProperty("focusRing", true);
     connect(toggle, &QToolButton::clicked, this, [this, signUp] {
         bool &hidden = signUp ? m_hideSignUpPassword : m_hideSignInPassword;
         hidden = !hidden;
