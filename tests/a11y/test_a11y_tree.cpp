@@ -12,6 +12,7 @@
 #include "views/components/inputs/date_picker_dialog.h"
 #include "views/components/kit_showcase.h"
 #include "views/components/navigation/side_bar_entry.h"
+#include "views/components/navigation/theme_mode_switch.h"
 #include "views/components/navigation/top_bar.h"
 #include "views/components/navigation/user_menu.h"
 #include "views/screens/auth/login_page.h"
@@ -260,17 +261,27 @@ private slots:
         SwitchControl sound(QStringLiteral("Som"));
         sound.setChecked(true);
         auto *switchIface = QAccessible::queryAccessibleInterface(&sound);
+        QCOMPARE(switchIface->role(), QAccessible::CheckBox);
         QCOMPARE(switchIface->text(QAccessible::Name), QStringLiteral("Som"));
         QVERIFY(switchIface->state().checkable);
         QVERIFY(switchIface->state().checked);
 
         CheckboxControl featured(QStringLiteral("Destaque"));
         auto *checkIface = QAccessible::queryAccessibleInterface(&featured);
+        QCOMPARE(checkIface->role(), QAccessible::CheckBox);
         QVERIFY(checkIface->state().checkable);
         QVERIFY(!checkIface->state().checked);
         QVERIFY(checkIface->actionInterface());
         checkIface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QVERIFY(featured.isChecked());
+
+        // The theme switch is three choices of which one is on.
+        ThemeModeSwitch modes;
+        for (ThemeMode mode : {ThemeMode::system, ThemeMode::light, ThemeMode::dark}) {
+            QAccessibleInterface *choice = QAccessible::queryAccessibleInterface(modes.button(mode));
+            QCOMPARE(choice->role(), QAccessible::RadioButton);
+            QCOMPARE(choice->state().checked, mode == themeMode().value());
+        }
 
         AppWindow window(QSize(1280, 720));
         auto *home = homePage(false, false);
