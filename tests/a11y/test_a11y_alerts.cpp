@@ -5,6 +5,9 @@
 #include "test_env.h"
 
 #include <QAccessible>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 #include <QLabel>
 #include <QTest>
 
@@ -46,9 +49,19 @@ private slots:
     {
         g_alertsHeard.clear();
         QAccessible::installUpdateHandler(&recordAlerts);
+        // As when a screen reader comes on: Qt delivers events only then.
+        QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility();
+        QVERIFY(platform);
+        platform->setActive(true);
+        QVERIFY(QAccessible::isActive());
     }
 
-    void cleanup() { QAccessible::installUpdateHandler(nullptr); }
+    void cleanup()
+    {
+        if (QPlatformAccessibility *platform = QGuiApplicationPrivate::platformIntegration()->accessibility())
+            platform->setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+    }
 
     void noticeIsAnnounced_data()
     {

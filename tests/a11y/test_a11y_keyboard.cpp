@@ -9,12 +9,14 @@
 #include "views/components/custom_scaffold.h"
 #include "views/components/customer_search_dropdown.h"
 #include "views/components/navigation/side_bar_entry.h"
+#include "views/components/navigation/theme_mode_switch.h"
 #include "views/components/navigation/top_bar.h"
 #include "views/components/navigation/user_menu.h"
 #include "views/components/navigation/user_menu_button.h"
 #include "views/screens/home/home_page.h"
 #include "views/screens/home/home_preview.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -189,8 +191,16 @@ private slots:
             QVERIFY(holdsFocus(menu));
             visited.insert(focused());
         }
-        // The three theme choices and "Sair".
-        QCOMPARE(visited.size(), 4);
+        // The theme choices are one stop, as radio buttons are; then "Sair".
+        QCOMPARE(visited.size(), 2);
+        QAbstractButton *automatic = menu->themeSwitch()->button(ThemeMode::system);
+        QVERIFY(visited.contains(automatic));
+        // Arrows move between the choices and choose.
+        automatic->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(automatic, Qt::Key_Right);
+        QCOMPARE(focused(), menu->themeSwitch()->button(ThemeMode::light));
+        QTRY_COMPARE(themeMode().value(), ThemeMode::light);
+        themeMode().setValue(ThemeMode::system);
         QPointer<UserMenu> guard(menu);
         QTest::keyClick(focused(), Qt::Key_Escape);
         QTRY_VERIFY(!guard);

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 #include "app_window.h"
 #include "core/run_detached.h"
+#include "core/timing.h"
 #include "helpers/app_dialogs.h"
 #include "helpers/app_settings.h"
 #include "repositories/global_state.h"
@@ -82,12 +83,24 @@ struct Walk {
     QStringList names; // of every control a user acts on
 };
 
+// What a reader says the control is called.
+QString spokenName(QAccessibleInterface *iface)
+{
+    // On Linux a drop-down's own name is its current choice; its label comes as a "labelled by"
+    // relation, and that is what has to be there.
+    if (qobject_cast<QComboBox *>(iface->object())) {
+        const auto labels = iface->relations(QAccessible::Label);
+        return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name).trimmed();
+    }
+    return iface->text(QAccessible::Name).trimmed();
+}
+
 void walk(QAccessibleInterface *iface, Walk &out, int depth = 0)
 {
     if (!iface || !iface->isValid() || depth > 80)
         return;
     if (actsOn(iface->role())) {
-        const QString name = iface->text(QAccessible::Name).trimmed();
+        const QString name = spokenName(iface);
         if (name.isEmpty())
             out.unnamed << where(iface);
         else
@@ -108,6 +121,13 @@ Walk walkWidget(QWidget *top)
 }
 
 void settle() { QTest::qWait(60); }
+
+// Opens a dialog and leaves it open; what it is closed with does not matter here.
+template<typename T>
+QCoro::Task<> leaveOpen(QCoro::Task<T> dialog)
+{
+    co_await std::move(dialog);
+}
 
 QWidget *loginPage()
 {
@@ -152,7 +172,11 @@ private slots:
         AppTheme::apply(false);
     }
 
-    void cleanup() { LoadingOverlay::hide(); }
+    void cleanup()
+    {
+        LoadingOverlay::hide();
+        Timing::setScale(0.001);
+    }
 
     void walk_data()
     {
@@ -205,27 +229,28 @@ private slots:
                      }}
             << QStringList{QStringLiteral("Pesquisar Cliente"), QStringLiteral("Clientes")};
         QTest::addRow("notices") << Scene{plainPage, [](AppWindow &) -> QWidget * {
+            // Notices stay their real 6 s: the test clock would let them go before the walk.
+            Timing::setScale(1.0);
             AppToasts::success(QStringLiteral("Pedido confirmado"), QStringLiteral("O pedido #1042 foi para a cozinha."));
             AppToasts::error(QString(), QStringLiteral("Sem conexão"));
             return nullptr;
         }} << QStringList{QStringLiteral("Fechar aviso")};
         QTest::addRow("confirm dialog") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
-            runDetached(AppDialogs::showConfirmDialog(w.root.get(), QStringLiteral("Excluir"),
-                                                      QStringLiteral("Esta conexão será removida."),
-                                                      QStringLiteral("Excluir conexão?"), true),
+            runDetached(leaveOpen(AppDialogs::showConfirmDialog(w.root.get(), QStringLiteral("Excluir"),
+                                                                QStringLiteral("Esta conexão será removida."),
+                                                                QStringLiteral("Excluir conexão?"), true)),
                         QStringLiteral("teste"));
             return nullptr;
         }} << QStringList{QStringLiteral("Cancelar"), QStringLiteral("Excluir")};
         QTest::addRow("alert dialog") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
-            runDetached(AppDialogs::showAlertDialog(w.root.get(), new QLabel(QStringLiteral("Pedido cancelado.")),
-                                                    QStringLiteral("Aviso")),
+            runDetached(leaveOpen(AppDialogs::showAlertDialog(w.root.get(), new QLabel(QStringLiteral("Pedido cancelado.")),
+                                                              QStringLiteral("Aviso"))),
                         QStringLiteral("teste"));
             return nullptr;
         }} << QStringList{QStringLiteral("Fechar")};
         QTest::addRow("date picker") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
-            runDetached([](QWidget *root) -> QCoro::Task<> {
-                co_await DatePickerDialog::pick(root, QDate(2026, 12, 14), {}, {});
-            }(w.root.get()), QStringLiteral("teste"));
+            runDetached(leaveOpen(DatePickerDialog::pick(w.root.get(), QDate(2026, 12, 14), {}, {})),
+                        QStringLiteral("teste"));
             return nullptr;
         }} << QStringList{QStringLiteral("Mês anterior"), QStringLiteral("Próximo mês"), QStringLiteral("OK")};
         QTest::addRow("loading") << Scene{plainPage, [](AppWindow &) -> QWidget * {

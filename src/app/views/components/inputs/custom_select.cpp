@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QStyle>
 #include <QToolButton>
 
@@ -129,6 +130,19 @@ void CustomSelect::save()
 {
     if (m_onSaved)
         m_onSaved(value());
+}
+
+void CustomSelect::refreshAccessible()
+{
+    FormField::refreshAccessible();
+    // On Linux a drop-down's accessible name is its current choice; a reader takes its label from a
+    // QLabel beside it whose buddy it is.
+    if (!m_readerLabel) {
+        m_readerLabel = new QLabel(m_frame);
+        m_readerLabel->hide();
+        m_readerLabel->setBuddy(m_combo);
+    }
+    m_readerLabel->setText(accessibleLabel());
 }
 
 bool CustomSelect::eventFilter(QObject *watched, QEvent *event)

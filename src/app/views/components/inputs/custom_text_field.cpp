@@ -236,6 +236,14 @@ void CustomTextField::setFrameProperty(const char *name, bool value)
 
 void CustomTextField::showErrorState(bool error) { setFrameProperty("error", error); }
 
+void CustomTextField::refreshAccessible()
+{
+    FormField::refreshAccessible();
+    // A multi-line field keeps its single-line editor hidden; it carries the label all the same.
+    if (m_multi)
+        m_line->setAccessibleName(accessibleLabel());
+}
+
 bool CustomTextField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editor()) {

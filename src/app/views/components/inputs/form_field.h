@@ -37,7 +37,7 @@ protected:
     virtual void showErrorState(bool error) { Q_UNUSED(error); }
     // Hands the label and the message to the editor that takes the focus; called again when a
     // subclass swaps its editor.
-    void refreshAccessible();
+    virtual void refreshAccessible();
 
 private:
     QLabel *m_errorLabel = nullptr;
