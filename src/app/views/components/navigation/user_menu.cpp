@@ -132,7 +132,10 @@ UserMenu::UserMenu(QWidget *anchor) : QWidget(anchor->window()), m_anchor(anchor
     parentWidget()->installEventFilter(this);
     // The page under the menu can go (a hand-over, a sign-out elsewhere): the layer goes with it
     // instead of swallowing every click on the window.
-    connect(anchor, &QObject::destroyed, this, &UserMenu::dismiss);
+    connect(anchor, &QObject::destroyed, this, [this] {
+        m_anchor = nullptr; // going: no focus back to it
+        dismiss();
+    });
     place();
 }
 
