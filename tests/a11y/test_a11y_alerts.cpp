@@ -39,11 +39,7 @@ class TestA11yAlerts : public QObject
     TestEnv m_env;
 
 private slots:
-    void initTestCase()
-    {
-        AppTheme::loadFonts();
-        AppTheme::apply(false);
-    }
+    void initTestCase() { AppWindow::prepareOffline(); }
 
     void init()
     {

@@ -165,12 +165,7 @@ class TestA11yTree : public QObject
     TestEnv m_env;
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("RIDODOR_BACKEND_URL", "http://127.0.0.1:9/api/");
-        AppTheme::loadFonts();
-        AppTheme::apply(false);
-    }
+    void initTestCase() { AppWindow::prepareOffline(); }
 
     void cleanup()
     {

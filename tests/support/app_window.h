@@ -36,4 +36,12 @@ struct AppWindow {
     }
 
     QWidget *currentPage() const { return navigator->currentPage(); }
+
+    // Pages drawn as in the product, and any call they make fails at once instead of reaching out.
+    static void prepareOffline()
+    {
+        qputenv("RIDODOR_BACKEND_URL", "http://127.0.0.1:9/api/");
+        AppTheme::loadFonts();
+        AppTheme::apply(false);
+    }
 };
