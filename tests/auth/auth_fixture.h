@@ -1,9 +1,6 @@
 #pragma once
 
-#include "helpers/app_theme.h"
-#include "helpers/app_toasts.h"
-#include "helpers/loading_overlay.h"
-#include "helpers/navigator.h"
+#include "app_window.h"
 #include "helpers/toast_card.h"
 #include "views/components/inputs/custom_text_field.h"
 #include "views/screens/auth/login_page.h"
@@ -11,34 +8,15 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
-#include <QVBoxLayout>
-#include <memory>
 
-// A window as the App root builds it: the navigator with the toasts and the loading overlay above.
-struct AuthWindow {
-    std::unique_ptr<QWidget> root;
-    Navigator *navigator = nullptr;
-
-    AuthWindow()
-    {
-        root = std::make_unique<QWidget>();
-        root->resize(1100, 760);
-        auto *layout = new QVBoxLayout(root.get());
-        layout->setContentsMargins(0, 0, 0, 0);
-        navigator = new Navigator(root.get());
-        layout->addWidget(navigator);
-        AppToasts::installOn(root.get());
-        LoadingOverlay::installOn(root.get());
-        root->show();
-    }
-
+// The App root's window with the sign-in page at hand.
+struct AuthWindow : AppWindow {
     LoginPage *openLogin()
     {
         auto *page = new LoginPage();
         navigator->replaceAll(page);
         return page;
     }
-    QWidget *currentPage() const { return navigator->currentPage(); }
     QList<ToastCard *> toasts() const { return root->findChildren<ToastCard *>(); }
 };
 

@@ -13,6 +13,7 @@
 #include "test_env.h"
 #include "views/screens/home/home_page.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -134,6 +135,27 @@ private slots:
         // The next start reads the stored user back.
         currentUser().setValue(nullptr);
         QVERIFY(TestTasks::run(UserRepository::getUserData()));
+    }
+
+    // The keyboard alone: the page opens in the e-mail field; type, Tab, type, Enter signs in.
+    void signInWithTheKeyboardAlone()
+    {
+        m_server.onJson("POST", "/api/login", 200, kOwner);
+        QVERIFY(m_window->activate());
+        LoginPage *page = m_window->openLogin();
+        QLineEdit *email = field(page, "signInEmail")->lineEdit();
+        QLineEdit *password = field(page, "signInPassword")->lineEdit();
+        QTRY_COMPARE(QApplication::focusWidget(), email);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("marta@cantina.com.br"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), password);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("segredo1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QTRY_VERIFY(qobject_cast<HomePage *>(m_window->currentPage()));
+        const auto sent = calls(QStringLiteral("/api/login"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(text(bodyOf(sent.first())), QStringLiteral(R"({"email":"marta@cantina.com.br","password":"segredo1"})"));
     }
 
     void signUpSendsTheNewAccountTrimmed()

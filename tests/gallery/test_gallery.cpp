@@ -31,8 +31,17 @@ private slots:
         for (const char *expected : {"splash-light.png", "splash-dark.png", "sign-in-light.png", "sign-up-errors-dark.png",
                                      "update-required-downloading-light.png", "patch-failed-dark.png", "controls-light.png",
                                      "dialog-confirm-dark.png", "toasts-light.png", "home-700-light.png", "home-1400-dark.png",
-                                     "home-user-menu-light.png"})
+                                     "home-user-menu-light.png", "sign-in-x1.5-light.png", "controls-x1.5-dark.png",
+                                     "home-1000-x1.5-light.png", "dialog-confirm-x1.5-light.png"})
             QVERIFY2(files.contains(QString::fromLatin1(expected)), expected);
+
+        // The key pages again at the large interface scale: the same window, half as many pixels again.
+        for (const auto &[normalName, largeName] : {std::pair{"sign-in-light.png", "sign-in-x1.5-light.png"},
+                                                    std::pair{"home-1000-dark.png", "home-1000-x1.5-dark.png"}}) {
+            const QImage normal(out + QLatin1Char('/') + QLatin1String(normalName));
+            const QImage large(out + QLatin1Char('/') + QLatin1String(largeName));
+            QCOMPARE(large.size(), normal.size() * 1.5);
+        }
 
         for (const QString &name : files) {
             const QImage image(out + QLatin1Char('/') + name);

@@ -153,7 +153,32 @@ QList<Gallery::Shot> Gallery::shots()
     list << home(QStringLiteral("home-user-menu"), QSize(1280, 720), PagesEnum::providers, true, false);
     list << home(QStringLiteral("home-cashier"), QSize(1280, 720), PagesEnum::catalog, false, true);
     list << Shot{QStringLiteral("balcao-title-bar"), QSize(900, 44), [] { return new BalcaoTitleBar(); }, {}};
+
+    // The pages an operator with big text meets first, and the kit every later page is made of.
+    const QStringList large{QStringLiteral("sign-in"),         QStringLiteral("sign-in-narrow"),
+                            QStringLiteral("sign-up-errors"),  QStringLiteral("update-required-installer"),
+                            QStringLiteral("patch-failed"),    QStringLiteral("controls"),
+                            QStringLiteral("dialog-confirm"),  QStringLiteral("toasts"),
+                            QStringLiteral("home-1000"),       QStringLiteral("home-user-menu")};
+    for (Shot &shot : list)
+        shot.large = large.contains(shot.name);
     return list;
+}
+
+QStringList Gallery::renderLarge(const QString &filter)
+{
+    QStringList files;
+    const QString suffix = QStringLiteral("-x") + qEnvironmentVariable("QT_SCALE_FACTOR", QStringLiteral("1"));
+    for (const Shot &shot : shots()) {
+        if (!shot.large || (!filter.isEmpty() && !shot.name.contains(filter)))
+            continue;
+        for (bool dark : {false, true}) {
+            const QString file = render(shot, dark, suffix);
+            if (!file.isEmpty())
+                files << file;
+        }
+    }
+    return files;
 }
 
 QStringList Gallery::renderAll(const QString &filter)
@@ -171,9 +196,10 @@ QStringList Gallery::renderAll(const QString &filter)
     return files;
 }
 
-QString Gallery::render(const Shot &shot, bool dark)
+QString Gallery::render(const Shot &shot, bool dark, const QString &suffix)
 {
-    const QString file = m_out.filePath(shot.name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
+    const QString file =
+        m_out.filePath(shot.name + suffix + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
     if (shot.image)
         return shot.image(dark).save(file) ? file : QString();
 

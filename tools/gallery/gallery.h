@@ -22,14 +22,19 @@ public:
         std::function<void(QWidget *root)> after;
         // Pages that draw their own picture from fixture data (the home frame).
         std::function<QImage(bool dark)> image;
+        // Also rendered at the large interface scale, to show the page holds with big text.
+        bool large = false;
     };
 
     explicit Gallery(QDir out) : m_out(std::move(out)) {}
     static QList<Shot> shots();
     // Writes <name>-light.png and <name>-dark.png for each shot; returns the files written.
     QStringList renderAll(const QString &filter = {});
+    // Only the shots marked large, named <name>-x1.5-light.png...; run in a process started with
+    // the interface scale already set (QT_SCALE_FACTOR is read when the application starts).
+    QStringList renderLarge(const QString &filter = {});
 
 private:
-    QString render(const Shot &shot, bool dark);
+    QString render(const Shot &shot, bool dark, const QString &suffix = {});
     QDir m_out;
 };

@@ -5,8 +5,10 @@
 #include "app_radius.h"
 #include "core/timing.h"
 #include "elided_text.h"
+#include "focus_chain.h"
 #include "overlay_host.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -59,6 +61,7 @@ AppDialog::AppDialog(QWidget *root, QWidget *content, const QString &title, cons
     OverlayHost::mark(this, OverlayHost::Layer::dialog);
     m_sheet = options.responsive && root->width() < kSheetBelow;
     setProperty("sheet", m_sheet);
+    setAccessibleName(title);
 
     m_card = new QFrame(this);
     m_card->setObjectName(QStringLiteral("dialogCard"));
@@ -91,6 +94,7 @@ AppDialog::AppDialog(QWidget *root, QWidget *content, const QString &title, cons
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes from control to control, not to the frame
     auto *holder = new QWidget();
     holder->setObjectName(QStringLiteral("dialogContent"));
     auto *holderLayout = new QVBoxLayout(holder);
@@ -127,6 +131,7 @@ QWidget *AppDialog::buildTitleRow(const QString &title, const TextStyle &style)
         close->setIcon(AppIcons::icon(AppIcons::close, AppColors::textMuted(), 18));
         close->setIconSize(QSize(18, 18));
         close->setToolTip(QStringLiteral("Fechar"));
+        close->setAccessibleName(QStringLiteral("Fechar"));
         close->setCursor(Qt::PointingHandCursor);
         // As the behaviour asks: the button closes the topmost dialog of the window.
         connect(close, &QToolButton::clicked, this, [this] { AppDialogs::closeTopmost(this); });
@@ -171,8 +176,15 @@ void AppDialog::present()
     OverlayHost::restack(parentWidget());
     raise();
     OverlayHost::restack(parentWidget());
-    if (m_content)
-        m_content->setFocus(Qt::OtherFocusReason);
+    // The keyboard moves into the dialog and comes back where it was when the dialog goes.
+    m_returnFocus = QApplication::focusWidget();
+    connect(this, &QDialog::finished, this, [this] {
+        if (m_returnFocus && m_returnFocus->isVisible())
+            m_returnFocus->setFocus(Qt::OtherFocusReason);
+    });
+    // The content first: a form's first field, or "Cancelar" of a confirmation.
+    if (!FocusChain::focusFirst(m_scroll) && !FocusChain::focusFirst(m_card))
+        setFocus(Qt::OtherFocusReason);
 
     // A short fade of backdrop and card together; a sheet also rises from the bottom edge.
     auto *effect = new QGraphicsOpacityEffect(this);
@@ -252,6 +264,13 @@ void AppDialog::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+bool AppDialog::focusNextPrevChild(bool next)
+{
+    // Tab cycles through the dialog only; the page behind is out of reach while it is open.
+    FocusChain::move(m_card, next);
+    return true;
 }
 
 bool AppDialog::eventFilter(QObject *watched, QEvent *event)

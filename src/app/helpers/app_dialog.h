@@ -3,6 +3,7 @@
 #include "app_dialogs.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QVariant>
 
 class QFrame;
@@ -30,6 +31,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -43,4 +45,5 @@ private:
     QScrollArea *m_scroll = nullptr;
     QWidget *m_content = nullptr;
     QVariant m_value;
+    QPointer<QWidget> m_returnFocus; // where the keyboard was before the dialog opened
 };

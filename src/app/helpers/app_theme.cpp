@@ -105,10 +105,11 @@ QPushButton {
 }
 QPushButton:hover { background: %4; }
 QPushButton:pressed { background: %5; }
-QPushButton:focus { outline: none; }
+QPushButton:focus { outline: none; border: 2px solid %14; }
 QPushButton:disabled { background: %6; color: %7; }
 QPushButton[variant="outlined"] { background: transparent; color: %8; border: 1px solid %9; }
 QPushButton[variant="outlined"]:hover { background: %10; }
+QPushButton[variant="outlined"]:focus { border: 2px solid %14; }
 QPushButton[variant="text"] { background: transparent; color: %1; min-height: 32px; padding: 0 8px; }
 QPushButton[variant="text"]:hover { background: %11; }
 QPushButton[variant="danger"] { background: %12; color: white; }
@@ -118,7 +119,8 @@ QPushButton[variant="danger"]:hover { background: %13; }
                .arg(AppRadius::md)
                .arg(c(accentHover), c(accentPressed), c(C::disabledGrey()), c(C::textMuted()), c(C::input()),
                     c(C::border()))
-               .arg(c(C::surfaceVariant()), c(C::withAlpha(accent, 0.10)), c(danger), c(danger.darker(112)));
+               .arg(c(C::surfaceVariant()), c(C::withAlpha(accent, 0.10)), c(danger), c(danger.darker(112)))
+               .arg(c(C::secondary()));
 
     // Round icon buttons (close buttons of dialogs and toasts).
     css += QStringLiteral(R"(
@@ -126,8 +128,9 @@ QToolButton { background: transparent; border: none; border-radius: 6px; padding
 QToolButton:hover { background: %2; }
 QToolButton[round="true"] { background: %2; border-radius: 16px; min-width: 24px; min-height: 24px; }
 QToolButton[round="true"]:hover { background: %3; }
+QToolButton:focus { border: 2px solid %4; }
 )")
-               .arg(c(C::textMuted()), c(C::surfaceVariant()), c(C::border()));
+               .arg(c(C::textMuted()), c(C::surfaceVariant()), c(C::border()), c(C::secondary()));
 
     // Plain text inputs; the kit's fields draw the same look on their frame.
     css += QStringLiteral(R"(

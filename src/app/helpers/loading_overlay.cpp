@@ -61,6 +61,8 @@ public:
 
     void setMessage(const QString &message)
     {
+        // The overlay takes the focus when it shows: a screen reader then says what is running.
+        setAccessibleName(message);
         if (auto *label = qobject_cast<QLabel *>(m_view))
             label->setText(message);
         else

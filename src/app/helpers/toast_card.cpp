@@ -1,5 +1,6 @@
 #include "toast_card.h"
 
+#include "app_accessibility.h"
 #include "app_colors.h"
 #include "app_icons.h"
 #include "app_radius.h"
@@ -33,6 +34,10 @@ ToastCard::ToastCard(Kind kind, const QString &title, const QString &description
     setProperty("kind", kind == Kind::success ? QStringLiteral("success") : QStringLiteral("error"));
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
+    // Read out whole when it appears: the heading, then what happened.
+    AppAccessibility::markAlert(this, title.isEmpty() ? description : title);
+    if (!title.isEmpty())
+        setAccessibleDescription(description);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(kShadow + kPadding, kShadow + kPadding, kShadow + 8, kShadow + kPadding);
@@ -71,6 +76,7 @@ ToastCard::ToastCard(Kind kind, const QString &title, const QString &description
     m_close->setIcon(AppIcons::icon(AppIcons::close, AppColors::textMuted(), 16));
     m_close->setIconSize(QSize(16, 16));
     m_close->setToolTip(QStringLiteral("Fechar"));
+    m_close->setAccessibleName(QStringLiteral("Fechar aviso"));
     row->addWidget(m_close, 0, Qt::AlignTop);
     connect(m_close, &QToolButton::clicked, this, &ToastCard::closeRequested);
 

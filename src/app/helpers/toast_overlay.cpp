@@ -1,5 +1,6 @@
 #include "toast_overlay.h"
 
+#include "app_accessibility.h"
 #include "core/timing.h"
 #include "overlay_host.h"
 
@@ -103,6 +104,7 @@ void ToastOverlay::enter(ToastCard *card)
     fade->start(QAbstractAnimation::DeleteWhenStopped);
     relayout(true); // slides it down from above the window
     card->startCountdown();
+    AppAccessibility::announce(card);
 }
 
 void ToastOverlay::moveCard(ToastCard *card, QPoint target, bool animated)

@@ -32,6 +32,7 @@ BalcaoTitleBar::BalcaoTitleBar(QWidget *parent) : QWidget(parent)
     m_spinner->setObjectName(QStringLiteral("balcaoSpinner"));
     m_spinner->setRange(0, 0);
     m_spinner->setTextVisible(false);
+    m_spinner->setAccessibleName(QStringLiteral("Carregando"));
     m_spinner->setFixedSize(48, 4);
     m_spinner->hide();
     layout->addWidget(m_spinner);
@@ -41,6 +42,7 @@ BalcaoTitleBar::BalcaoTitleBar(QWidget *parent) : QWidget(parent)
     reload->setObjectName(QStringLiteral("balcaoReload"));
     reload->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     reload->setToolTip(QStringLiteral("Recarregar"));
+    reload->setAccessibleName(QStringLiteral("Recarregar"));
     connect(reload, &QToolButton::clicked, this, &BalcaoTitleBar::reloadRequested);
     layout->addWidget(reload);
 

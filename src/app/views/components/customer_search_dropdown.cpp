@@ -3,14 +3,17 @@
 #include "core/log.h"
 #include "core/run_detached.h"
 #include "core/timing.h"
+#include "helpers/app_accessibility.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_icons.h"
 #include "helpers/app_styles.h"
 #include "services/customer_service.h"
 #include "spinner.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -95,6 +98,10 @@ CustomerSearchDropdown::CustomerSearchDropdown(QWidget *parent) : QWidget(parent
     m_button->setObjectName(QStringLiteral("fieldFrame"));
     m_button->setMinimumHeight(44);
     m_button->setCursor(Qt::PointingHandCursor);
+    // A frame that acts as a drop-down: a reader hears one, and the keyboard opens it.
+    AppAccessibility::setRole(m_button, QAccessible::ComboBox);
+    m_button->setAccessibleName(QStringLiteral("Cliente"));
+    m_button->setFocusPolicy(Qt::StrongFocus);
     m_button->installEventFilter(this);
     auto *row = new QHBoxLayout(m_button);
     row->setContentsMargins(14, 0, 6, 0);
@@ -112,9 +119,11 @@ CustomerSearchDropdown::CustomerSearchDropdown(QWidget *parent) : QWidget(parent
     m_clear->setObjectName(QStringLiteral("customerClear"));
     m_clear->setIcon(AppIcons::icon(AppIcons::close, AppColors::textMuted(), 16));
     m_clear->setToolTip(QStringLiteral("Limpar"));
+    m_clear->setAccessibleName(QStringLiteral("Limpar cliente"));
     m_clear->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_clear);
     outer->addWidget(m_button);
+    setFocusProxy(m_button);
     connect(m_clear, &QToolButton::clicked, this, [this] {
         setSelected(std::nullopt);
         emit changed(std::nullopt);
@@ -150,13 +159,20 @@ void CustomerSearchDropdown::buildPopup()
     m_search = new QLineEdit(card);
     m_search->setObjectName(QStringLiteral("customerSearchField"));
     m_search->setPlaceholderText(QStringLiteral("Pesquisar Cliente"));
+    m_search->setAccessibleName(QStringLiteral("Pesquisar Cliente"));
     m_search->setClearButtonEnabled(true);
-    m_search->addAction(AppIcons::icon(AppIcons::search, AppColors::textMuted(), 18), QLineEdit::LeadingPosition);
+    // The line edit's own icon buttons are read out too: they say what they are.
+    if (auto *clear = m_search->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setText(QStringLiteral("Limpar pesquisa"));
+    m_search->addAction(AppIcons::icon(AppIcons::search, AppColors::textMuted(), 18), QLineEdit::LeadingPosition)
+        ->setText(QStringLiteral("Pesquisar"));
     column->addWidget(m_search);
+    m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textEdited, this, [this] { m_debounce.start(Timing::scaled(1000ms)); });
 
     m_list = new QListWidget(card);
     m_list->setObjectName(QStringLiteral("customerList"));
+    m_list->setAccessibleName(QStringLiteral("Clientes"));
     m_list->setItemDelegate(new CustomerRowDelegate(m_list));
     m_list->setMouseTracking(true);
     m_list->setUniformItemSizes(true);
@@ -166,6 +182,11 @@ void CustomerSearchDropdown::buildPopup()
     m_list->setMinimumHeight(kRowHeight * 5);
     column->addWidget(m_list, 1);
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { choose(m_list->row(item)); });
+    // Enter on a row chooses it, as a click does (a click that also activates finds the picker closed).
+    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
+        if (isOpen())
+            choose(m_list->row(item));
+    });
     connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         // Near the end of what is shown: ask for the next page.
         if (value >= m_list->verticalScrollBar()->maximum() - kRowHeight)
@@ -215,6 +236,7 @@ QString CustomerSearchDropdown::closedText() const
 void CustomerSearchDropdown::refreshClosed()
 {
     m_name->setText(closedText());
+    m_button->setAccessibleDescription(closedText());
     m_name->setProperty("muted", !m_selected.has_value());
     m_name->style()->unpolish(m_name);
     m_name->style()->polish(m_name);
@@ -245,7 +267,10 @@ void CustomerSearchDropdown::open()
 
 void CustomerSearchDropdown::close()
 {
+    const bool hadFocus = m_popup->isAncestorOf(QApplication::focusWidget());
     m_popup->hide();
+    if (hadFocus)
+        m_button->setFocus(Qt::PopupFocusReason);
 }
 
 void CustomerSearchDropdown::startQuery(const QString &text)
@@ -335,6 +360,28 @@ void CustomerSearchDropdown::choose(int row)
 
 bool CustomerSearchDropdown::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_button && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool opens = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
+                           || key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier));
+        if (opens && isEnabled()) {
+            open();
+            return true;
+        }
+    }
+    if (watched == m_button && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        m_button->setProperty("focused", event->type() == QEvent::FocusIn);
+        m_button->style()->unpolish(m_button);
+        m_button->style()->polish(m_button);
+    }
+    if (watched == m_search && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Down && m_list->isVisible() && m_list->count() > 0) {
+        // Down from the search goes into the results.
+        m_list->setFocus(Qt::TabFocusReason);
+        if (!m_list->currentItem())
+            m_list->setCurrentRow(0);
+        return true;
+    }
     if (watched == m_button && event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton && isEnabled())

@@ -26,6 +26,7 @@ LoadingView::LoadingView(QWidget *parent) : QWidget(parent)
 
     m_logo = new QLabel(this);
     m_logo->setObjectName(QStringLiteral("loadingLogo"));
+    m_logo->setAccessibleName(QStringLiteral("Ridodor"));
     m_logo->setAlignment(Qt::AlignCenter);
     column->addWidget(m_logo, 0, Qt::AlignHCenter);
 

@@ -1,6 +1,7 @@
 #include "spinner.h"
 
 #include "helpers/app_colors.h"
+#include "helpers/app_accessibility.h"
 
 #include <QPainter>
 #include <cmath>
@@ -8,6 +9,9 @@
 Spinner::Spinner(int size, QWidget *parent) : QWidget(parent), m_size(size), m_lineWidth(std::max(2.0, size / 10.0))
 {
     setObjectName(QStringLiteral("spinner"));
+    // A busy indicator to a reader, not an unnamed picture.
+    AppAccessibility::setRole(this, QAccessible::ProgressBar);
+    setAccessibleName(QStringLiteral("Carregando"));
     setFixedSize(size, size);
     m_turn.setStartValue(0.0);
     m_turn.setEndValue(1.0);

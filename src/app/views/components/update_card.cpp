@@ -24,6 +24,7 @@ UpdateCard::UpdateCard(int maxWidth, QWidget *parent) : QFrame(parent)
     layout->setSpacing(0);
     auto *logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("updateLogo"));
+    logo->setAccessibleName(QStringLiteral("Ridodor"));
     const QPixmap pixmap(AppColors::isDark() ? QStringLiteral(":/assets/images/logo-dark.png")
                                              : QStringLiteral(":/assets/images/logo.png"));
     logo->setPixmap(pixmap.scaled(72 * devicePixelRatioF(), 72 * devicePixelRatioF(), Qt::KeepAspectRatio,

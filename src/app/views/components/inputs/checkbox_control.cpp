@@ -1,6 +1,7 @@
 #include "checkbox_control.h"
 
 #include "helpers/app_colors.h"
+#include "helpers/focus_ring.h"
 #include "helpers/app_icons.h"
 #include "helpers/app_styles.h"
 
@@ -92,11 +93,8 @@ void CheckboxControl::paintEvent(QPaintEvent *)
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 5, 5);
     }
-    if (hasFocus()) {
-        p.setPen(QPen(AppColors::withAlpha(AppColors::secondary(), 0.8), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(box.adjusted(-3, -3, 3, 3), 7, 7);
-    }
+    if (hasFocus())
+        FocusRing::paint(p, box.adjusted(-4, -4, 4, 4), 8);
 
     p.setFont(titleFont());
     p.setPen(isEnabled() ? AppColors::input() : AppColors::textMuted());

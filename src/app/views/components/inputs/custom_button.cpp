@@ -1,6 +1,7 @@
 #include "custom_button.h"
 
 #include "helpers/app_colors.h"
+#include "helpers/focus_ring.h"
 #include "helpers/app_radius.h"
 #include "helpers/app_styles.h"
 
@@ -161,10 +162,8 @@ void CustomButton::paintEvent(QPaintEvent *)
         p.setPen(QPen(m_border, 1.0));
         p.drawPath(shape);
     }
-    if (hasFocus() && isEnabled()) {
-        p.setPen(QPen(AppColors::withAlpha(AppColors::secondary(), 0.9), 2.0));
-        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
-    }
+    if (hasFocus() && isEnabled())
+        FocusRing::paint(p, box, radius);
     if (m_content)
         return;
 

@@ -5,8 +5,10 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QStyle>
 #include <QToolButton>
 
@@ -31,11 +33,14 @@ CustomSelect::CustomSelect(QWidget *parent) : FormField(parent)
     m_combo->setStyleSheet(QStringLiteral("QComboBox::down-arrow { image: none; width: 0; }"
                                           "QComboBox::drop-down { width: 0; border: none; }"));
     row->addWidget(m_combo, 1);
+    // The frame draws the outline, so it shows where the keyboard is, as a text field's does.
+    m_combo->installEventFilter(this);
 
     m_clear = new QToolButton(m_frame);
     m_clear->setObjectName(QStringLiteral("selectClear"));
     m_clear->setIcon(AppIcons::icon(AppIcons::close, AppColors::textMuted(), 16));
     m_clear->setToolTip(QStringLiteral("Limpar"));
+    m_clear->setAccessibleName(QStringLiteral("Limpar"));
     m_clear->setCursor(Qt::PointingHandCursor);
     m_clear->hide();
     row->addWidget(m_clear);
@@ -45,6 +50,9 @@ CustomSelect::CustomSelect(QWidget *parent) : FormField(parent)
     arrow->setIcon(AppIcons::icon(AppIcons::chevronDown, AppColors::textMuted(), 20));
     arrow->setIconSize(QSize(20, 20));
     arrow->setCursor(Qt::PointingHandCursor);
+    arrow->setAccessibleName(QStringLiteral("Abrir opções"));
+    // The list opens from the keyboard on the box itself (Space, Alt+Down): one stop, not two.
+    arrow->setFocusPolicy(Qt::NoFocus);
     row->addWidget(arrow);
 
     connect(arrow, &QToolButton::clicked, m_combo, &QComboBox::showPopup);
@@ -122,6 +130,29 @@ void CustomSelect::save()
 {
     if (m_onSaved)
         m_onSaved(value());
+}
+
+void CustomSelect::refreshAccessible()
+{
+    FormField::refreshAccessible();
+    // On Linux a drop-down's accessible name is its current choice; a reader takes its label from a
+    // QLabel beside it whose buddy it is.
+    if (!m_readerLabel) {
+        m_readerLabel = new QLabel(m_frame);
+        m_readerLabel->hide();
+        m_readerLabel->setBuddy(m_combo);
+    }
+    m_readerLabel->setText(accessibleLabel());
+}
+
+bool CustomSelect::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_combo && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        m_frame->setProperty("focused", event->type() == QEvent::FocusIn);
+        m_frame->style()->unpolish(m_frame);
+        m_frame->style()->polish(m_frame);
+    }
+    return FormField::eventFilter(watched, event);
 }
 
 void CustomSelect::showErrorState(bool error)

@@ -8,6 +8,7 @@
 
 class QComboBox;
 class QFrame;
+class QLabel;
 class QToolButton;
 
 // A drop-down over a list of values, with the hint "- Selecione -" and, when clearable, a clear
@@ -43,6 +44,8 @@ signals:
 
 protected:
     void showErrorState(bool error) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void refreshAccessible() override;
 
 private:
     void refreshClear();
@@ -50,6 +53,7 @@ private:
     QFrame *m_frame = nullptr;
     QComboBox *m_combo = nullptr;
     QToolButton *m_clear = nullptr;
+    QLabel *m_readerLabel = nullptr; // never shown: names the box for a screen reader
     QList<QVariant> m_values;
     Rule m_rule;
     std::function<void(const QVariant &)> m_onSaved;

@@ -119,6 +119,7 @@ void CustomTextField::setMaxLines(int lines)
     m_line->hide();
     connect(m_multi, &QPlainTextEdit::textChanged, this, &CustomTextField::onEdited);
     setFocusProxy(m_multi);
+    refreshAccessible();
 }
 
 void CustomTextField::setKeyboard(Keyboard keyboard)
@@ -234,6 +235,14 @@ void CustomTextField::setFrameProperty(const char *name, bool value)
 }
 
 void CustomTextField::showErrorState(bool error) { setFrameProperty("error", error); }
+
+void CustomTextField::refreshAccessible()
+{
+    FormField::refreshAccessible();
+    // A multi-line field keeps its single-line editor hidden; it carries the label all the same.
+    if (m_multi)
+        m_line->setAccessibleName(accessibleLabel());
+}
 
 bool CustomTextField::eventFilter(QObject *watched, QEvent *event)
 {

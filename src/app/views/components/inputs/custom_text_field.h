@@ -65,6 +65,7 @@ protected:
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void showErrorState(bool error) override;
+    void refreshAccessible() override;
 
 private:
     QWidget *editor() const;

@@ -12,6 +12,7 @@
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 QString calendarStyle()
@@ -54,13 +55,20 @@ QWidget *DatePickerDialog::buildCalendar(QDate initial, QDate first, QDate last)
     calendar->setStyleSheet(calendarStyle());
     calendar->setMinimumSize(320, 300);
     // Month arrows in the theme's colours instead of the style's bitmaps.
-    for (const auto &[name, shape] : {std::pair{"qt_calendar_prevmonth", AppIcons::chevronLeft},
-                                      std::pair{"qt_calendar_nextmonth", AppIcons::chevronRight}}) {
+    for (const auto &[name, shape, purpose] :
+         {std::tuple{"qt_calendar_prevmonth", AppIcons::chevronLeft, "Mês anterior"},
+          std::tuple{"qt_calendar_nextmonth", AppIcons::chevronRight, "Próximo mês"}}) {
         if (auto *button = calendar->findChild<QToolButton *>(QString::fromLatin1(name))) {
             button->setIcon(AppIcons::icon(shape, AppColors::input(), 20));
             button->setIconSize(QSize(20, 20));
+            // Qt names these in English; the reader speaks the program's language.
+            button->setAccessibleName(QString::fromUtf8(purpose));
         }
     }
+    if (auto *yearEdit = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_yearedit")))
+        yearEdit->setAccessibleName(QStringLiteral("Ano"));
+    if (auto *days = calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_calendarview")))
+        days->setAccessibleName(QStringLiteral("Dias do mês"));
 
     // Weekends in the same colour as the other days; the accent marks only the chosen one.
     QTextCharFormat plain;

@@ -8,6 +8,8 @@
 #include "helpers/app_icons.h"
 #include "helpers/date_input_formatter.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QToolButton>
 
@@ -31,13 +33,28 @@ DatePickerField::DatePickerField(QWidget *parent) : CustomTextField(QStringLiter
     addMask(new DateInputFormatter());
     m_calendarButton = iconButton(AppIcons::calendar, QStringLiteral("dateCalendarButton"), this);
     m_calendarButton->setToolTip(QStringLiteral("Abrir calendário"));
+    m_calendarButton->setAccessibleName(QStringLiteral("Abrir calendário"));
     m_arrowButton = iconButton(AppIcons::chevronDown, QStringLiteral("dateArrowButton"), this);
+    m_arrowButton->setAccessibleName(QStringLiteral("Abrir calendário"));
     setPrefix(m_calendarButton);
     setSuffix(m_arrowButton);
     connect(m_calendarButton, &QToolButton::clicked, this, &DatePickerField::openCalendar);
     connect(m_arrowButton, &QToolButton::clicked, this, &DatePickerField::openCalendar);
     connect(this, &CustomTextField::tappedOutside, this, &DatePickerField::report);
     applyRule();
+}
+
+bool DatePickerField::eventFilter(QObject *watched, QEvent *event)
+{
+    // The icons take no focus; from the keyboard the calendar opens as a drop-down's list does.
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier))) {
+            openCalendar();
+            return true;
+        }
+    }
+    return CustomTextField::eventFilter(watched, event);
 }
 
 void DatePickerField::setRange(const QDate &first, const QDate &last)

@@ -25,6 +25,9 @@ public:
     // Opens the calendar; the same as a click on either icon.
     void openCalendar();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void dateReported(const QDate &date);
 

@@ -62,6 +62,22 @@ void FormField::setErrorText(const std::optional<QString> &message)
     static_cast<ErrorLabel *>(m_errorLabel)->setFullText(message.value_or(QString()));
     m_errorLabel->setVisible(message.has_value() && !message->isEmpty());
     showErrorState(message.has_value());
+    refreshAccessible();
+}
+
+void FormField::setAccessibleLabel(const QString &label)
+{
+    m_label = label;
+    refreshAccessible();
+}
+
+void FormField::refreshAccessible()
+{
+    setAccessibleName(m_label);
+    if (QWidget *editor = focusProxy()) {
+        editor->setAccessibleName(m_label);
+        editor->setAccessibleDescription(m_error.value_or(QString()));
+    }
 }
 
 bool FormField::validateAll(QWidget *container)

@@ -22,6 +22,11 @@ public:
     bool hasError() const { return m_error.has_value(); }
     void setErrorText(const std::optional<QString> &message);
 
+    // What a screen reader calls the field: its label (LabeledField sets it). The message under
+    // the field goes with it as the description.
+    void setAccessibleLabel(const QString &label);
+    QString accessibleLabel() const { return m_label; }
+
     static bool validateAll(QWidget *container);
     static void saveAll(QWidget *container);
 
@@ -30,8 +35,12 @@ protected:
     void setControl(QWidget *control);
     // The frame that turns red on error, if the control has one.
     virtual void showErrorState(bool error) { Q_UNUSED(error); }
+    // Hands the label and the message to the editor that takes the focus; called again when a
+    // subclass swaps its editor.
+    virtual void refreshAccessible();
 
 private:
     QLabel *m_errorLabel = nullptr;
     std::optional<QString> m_error;
+    QString m_label;
 };

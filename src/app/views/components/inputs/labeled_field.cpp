@@ -1,5 +1,6 @@
 #include "labeled_field.h"
 
+#include "form_field.h"
 #include "helpers/app_styles.h"
 
 #include <QLabel>
@@ -20,6 +21,11 @@ LabeledField::LabeledField(const QString &label, QWidget *control, const QString
     title->setContentsMargins(2, 0, 2, 0);
     column->addWidget(title);
     column->addWidget(control);
+    // The label names the control for a screen reader, as it does on screen.
+    if (auto *field = qobject_cast<FormField *>(control))
+        field->setAccessibleLabel(label);
+    else
+        (control->focusProxy() ? control->focusProxy() : control)->setAccessibleName(label);
 
     m_help = new QLabel(this);
     m_help->setObjectName(QStringLiteral("fieldHelp"));

@@ -2,6 +2,7 @@
 
 #include "core/timing.h"
 #include "helpers/app_colors.h"
+#include "helpers/focus_ring.h"
 #include "helpers/app_styles.h"
 
 #include <QPainter>
@@ -87,6 +88,8 @@ void SwitchControl::paintEvent(QPaintEvent *)
     p.setPen(Qt::NoPen);
     p.setBrush(fill);
     p.drawRoundedRect(track, h / 2, h / 2);
+    if (hasFocus())
+        FocusRing::paint(p, track.adjusted(-3, -3, 3, 3), h / 2 + 3);
     if (underMouse() && isEnabled()) {
         p.setBrush(QColor(255, 255, 255, 28));
         p.drawRoundedRect(track, h / 2, h / 2);

@@ -7,9 +7,12 @@
 #include "repositories/global_state.h"
 #include "side_bar_entry.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,6 +29,7 @@ SideBar::SideBar(bool iconsOnly, QWidget *parent) : QWidget(parent), m_iconsOnly
 
     m_logo = new QLabel(this);
     m_logo->setObjectName(QStringLiteral("sideBarLogo"));
+    m_logo->setAccessibleName(QStringLiteral("Ridodor"));
     m_logo->setFixedHeight(72);
     column->addWidget(m_logo);
 
@@ -33,6 +37,7 @@ SideBar::SideBar(bool iconsOnly, QWidget *parent) : QWidget(parent), m_iconsOnly
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->setAutoFillBackground(false);
     m_list = new QWidget(scroll);
     m_list->setAutoFillBackground(false);
@@ -117,6 +122,10 @@ SideBarEntry *SideBar::addPageEntry(PagesEnum page, const QString &label, bool n
 
 void SideBar::rebuild()
 {
+    // A rebuild (a group opened, a heartbeat) must not drop the keyboard user's place in the list.
+    QString focusedKey;
+    if (QWidget *focused = QApplication::focusWidget(); focused && m_list->isAncestorOf(focused))
+        focusedKey = focused->objectName();
     refreshLogo();
     while (auto *item = m_listLayout->takeAt(0)) {
         if (auto *w = item->widget()) {
@@ -171,6 +180,7 @@ void SideBar::rebuild()
     if (AppSettings::podeAcessar(PagesEnum::reportOrders)) {
         m_reportsEntry = addEntry(QStringLiteral("reports"), AppIcons::pieChart, QStringLiteral("Relatórios"));
         m_reportsEntry->setClickableWhenHighlighted(true);
+        m_reportsEntry->setGroupExpanded(m_reportsExpanded);
         m_reportsEntry->setTrailing(m_iconsOnly ? SideBarEntry::Trailing::none
                                                 : m_reportsExpanded ? SideBarEntry::Trailing::collapse
                                                                     : SideBarEntry::Trailing::expand);
@@ -191,6 +201,12 @@ void SideBar::rebuild()
     }
     m_listLayout->addStretch(1);
     updateHighlight(false);
+    if (!focusedKey.isEmpty()) {
+        // The layout shows new rows on the next turn of the event loop; focus follows after that.
+        if (QPointer<SideBarEntry> again = m_list->findChild<SideBarEntry *>(focusedKey)) {
+            QTimer::singleShot(0, again, [again] { again->setFocus(Qt::OtherFocusReason); });
+        }
+    }
 }
 
 void SideBar::updateHighlight(bool animate)

@@ -4,7 +4,10 @@
 #include "helpers/app_colors.h"
 #include "helpers/app_radius.h"
 #include "helpers/app_styles.h"
+#include "helpers/focus_ring.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -17,6 +20,51 @@ constexpr int kEntryNestedHeight = 38;
 constexpr int kEntryIconSize = 20;
 constexpr int kEntryPadding = 14;
 
+// What a reader hears: a page entry is a tab of the side bar (selected when it is the current
+// page); the "Relatórios" group is a button that expands and collapses. The red connection icon
+// is heard through the row's tool tip, which becomes its description.
+class SideBarEntryAccessible : public QAccessibleWidget
+{
+public:
+    explicit SideBarEntryAccessible(SideBarEntry *entry) : QAccessibleWidget(entry) {}
+
+    QAccessible::Role role() const override { return isGroup() ? QAccessible::Button : QAccessible::PageTab; }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (isGroup()) {
+            s.expandable = true;
+            s.expanded = *entry()->groupExpanded();
+        } else {
+            s.selectable = true;
+            s.selected = entry()->isHighlighted();
+        }
+        return s;
+    }
+
+    QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
+
+    void doAction(const QString &action) override
+    {
+        if (action == pressAction())
+            entry()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    SideBarEntry *entry() const { return static_cast<SideBarEntry *>(widget()); }
+    bool isGroup() const { return entry()->groupExpanded().has_value(); }
+};
+
+QAccessibleInterface *sideBarEntryFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("SideBarEntry"))
+        return new SideBarEntryAccessible(static_cast<SideBarEntry *>(object));
+    return nullptr;
+}
+
 QColor mix(const QColor &a, const QColor &b, qreal t)
 {
     return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
@@ -27,13 +75,20 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
 SideBarEntry::SideBarEntry(std::optional<AppIcons::Shape> icon, const QString &label, bool iconsOnly, QWidget *parent)
     : QAbstractButton(parent), m_icon(icon), m_iconsOnly(iconsOnly)
 {
+    // Installed with the first entry; static initialisers across files run in no known order.
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(&sideBarEntryFactory);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     setText(label);
     setAccessibleName(label);
     // Qt repaints on enter and leave; paint reads underMouse().
     setAttribute(Qt::WA_Hover);
     if (iconsOnly)
         setToolTip(label);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab, opened with Space; a click does not pull focus away from a field.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_anim.setEasingCurve(QEasingCurve::InOutCubic);
     connect(&m_anim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
@@ -68,6 +123,12 @@ void SideBarEntry::setHighlighted(bool highlighted, bool animate)
     }
     setProperty("highlighted", highlighted);
     updateCursor();
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void SideBarEntry::setClickableWhenHighlighted(bool clickable)
@@ -80,6 +141,17 @@ void SideBarEntry::setTrailing(Trailing trailing)
 {
     m_trailing = trailing;
     update();
+}
+
+void SideBarEntry::setGroupExpanded(std::optional<bool> expanded)
+{
+    m_groupExpanded = expanded;
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.expanded = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void SideBarEntry::setNested(bool nested)
@@ -128,6 +200,8 @@ void SideBarEntry::paintEvent(QPaintEvent *)
         path.addRoundedRect(box, AppRadius::sm + 2, AppRadius::sm + 2);
         p.fillPath(path, background);
     }
+    if (hasFocus())
+        FocusRing::paint(p, box, AppRadius::sm + 2);
 
     if (!m_iconsOnly && m_progress > 0 && !m_nested) {
         QColor marker = accent;

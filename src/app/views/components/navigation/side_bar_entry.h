@@ -22,6 +22,9 @@ public:
     void setClickableWhenHighlighted(bool clickable);
     void setTrailing(Trailing trailing);
     Trailing trailing() const { return m_trailing; }
+    // A group row (it opens and closes its sub-entries) says whether it is open; none for a page row.
+    void setGroupExpanded(std::optional<bool> expanded);
+    std::optional<bool> groupExpanded() const { return m_groupExpanded; }
     // Sub-entry of a group: indented, a little lower.
     void setNested(bool nested);
     bool iconsOnly() const { return m_iconsOnly; }
@@ -42,6 +45,7 @@ private:
     bool m_clickableWhenHighlighted = false;
     bool m_nested = false;
     Trailing m_trailing = Trailing::none;
+    std::optional<bool> m_groupExpanded;
     qreal m_progress = 0; // 0 plain .. 1 highlighted
     QVariantAnimation m_anim;
 };

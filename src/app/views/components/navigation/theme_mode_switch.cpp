@@ -3,6 +3,7 @@
 #include "core/run_detached.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_icons.h"
+#include "helpers/focus_ring.h"
 #include "repositories/global_state.h"
 #include "repositories/theme_repository.h"
 
@@ -46,6 +47,8 @@ protected:
             p.setBrush(AppColors::withAlpha(AppColors::input(), 0.06));
             p.drawRoundedRect(box, 7, 7);
         }
+        if (hasFocus())
+            FocusRing::paint(p, box, 7);
         const QColor color = isChecked() ? AppColors::primary() : AppColors::textMuted();
         p.drawPixmap(QPointF((width() - 18) / 2.0, (height() - 18) / 2.0),
                      AppIcons::pixmap(m_shape, color, 18, devicePixelRatioF()));
@@ -59,6 +62,7 @@ private:
 ThemeModeSwitch::ThemeModeSwitch(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("themeModeSwitch"));
+    setAccessibleName(QStringLiteral("Tema"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(kInset, kInset, kInset, kInset);
     row->setSpacing(2);

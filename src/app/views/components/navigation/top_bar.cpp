@@ -36,6 +36,7 @@ TopBar::TopBar(bool showMenuToggle, QWidget *parent) : QWidget(parent)
     m_menuToggle = new QToolButton(this);
     m_menuToggle->setObjectName(QStringLiteral("menuToggle"));
     m_menuToggle->setToolTip(QStringLiteral("Menu"));
+    m_menuToggle->setAccessibleName(QStringLiteral("Abrir menu"));
     m_menuToggle->setCursor(Qt::PointingHandCursor);
     m_menuToggle->setIconSize(QSize(kMenuIcon, kMenuIcon));
     m_menuToggle->setFixedSize(40, 40);

@@ -5,10 +5,13 @@
 #include "helpers/app_icons.h"
 #include "helpers/app_radius.h"
 #include "helpers/app_styles.h"
+#include "helpers/focus_chain.h"
+#include "helpers/focus_ring.h"
 #include "theme_mode_switch.h"
 #include "views/sign_out.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,6 +61,8 @@ protected:
             p.setBrush(AppColors::surfaceVariant());
             p.drawRoundedRect(QRectF(rect()), AppRadius::sm, AppRadius::sm);
         }
+        if (hasFocus())
+            FocusRing::paint(p, QRectF(rect()), AppRadius::sm);
         const QColor fg = AppColors::withAlpha(AppColors::input(), 0.85);
         p.drawPixmap(QPointF(10, (height() - 18) / 2.0), AppIcons::pixmap(m_icon, fg, 18, devicePixelRatioF()));
         p.setPen(fg);
@@ -75,13 +80,16 @@ UserMenu *UserMenu::open(QWidget *anchor)
     auto *menu = new UserMenu(anchor);
     menu->show();
     menu->raise();
-    menu->setFocus();
+    // The keyboard goes into the menu, so Tab and Space reach the theme and "Sair" at once.
+    if (!FocusChain::focusFirst(menu->m_card))
+        menu->setFocus();
     return menu;
 }
 
 UserMenu::UserMenu(QWidget *anchor) : QWidget(anchor->window()), m_anchor(anchor)
 {
     setObjectName(QStringLiteral("userMenu"));
+    setAccessibleName(QStringLiteral("Menu do usuário"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
 
@@ -124,7 +132,10 @@ UserMenu::UserMenu(QWidget *anchor) : QWidget(anchor->window()), m_anchor(anchor
     parentWidget()->installEventFilter(this);
     // The page under the menu can go (a hand-over, a sign-out elsewhere): the layer goes with it
     // instead of swallowing every click on the window.
-    connect(anchor, &QObject::destroyed, this, &UserMenu::dismiss);
+    connect(anchor, &QObject::destroyed, this, [this] {
+        m_anchor = nullptr; // going: no focus back to it
+        dismiss();
+    });
     place();
 }
 
@@ -149,8 +160,18 @@ bool UserMenu::eventFilter(QObject *watched, QEvent *event)
 
 void UserMenu::dismiss()
 {
+    // Focus goes back to the pill it came from, not to nowhere.
+    QWidget *focused = QApplication::focusWidget();
+    if (m_anchor && (focused == this || isAncestorOf(focused)))
+        m_anchor->setFocus(Qt::OtherFocusReason);
     emit closed();
     close();
+}
+
+bool UserMenu::focusNextPrevChild(bool next)
+{
+    FocusChain::move(m_card, next);
+    return true;
 }
 
 void UserMenu::mousePressEvent(QMouseEvent *event)

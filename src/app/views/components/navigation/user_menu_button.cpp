@@ -3,6 +3,7 @@
 #include "helpers/app_colors.h"
 #include "helpers/app_icons.h"
 #include "helpers/app_styles.h"
+#include "helpers/focus_ring.h"
 #include "repositories/global_state.h"
 
 #include <QPainter>
@@ -29,6 +30,8 @@ UserMenuButton::UserMenuButton(QWidget *parent) : QAbstractButton(parent)
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // What the pill does; whose menu it is comes as the description.
+    setAccessibleName(QStringLiteral("Menu do usuário"));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(&currentUser(), &NotifierBase::changed, this, &UserMenuButton::onUserChanged);
     onUserChanged();
@@ -51,7 +54,7 @@ void UserMenuButton::onUserChanged()
     m_initials = initials(user ? user->name : QString());
     m_firstName = user ? user->getFirstName() : QString();
     setToolTip(m_firstName);
-    setAccessibleName(m_firstName);
+    setAccessibleDescription(m_firstName);
     updateGeometry();
     update();
 }
@@ -92,6 +95,9 @@ void UserMenuButton::paintEvent(QPaintEvent *)
         p.setBrush(AppColors::surfaceVariant());
         p.drawEllipse(pill);
     }
+
+    if (hasFocus())
+        FocusRing::paint(p, QRectF(rect()), radius);
 
     const QRectF avatar(m_showName ? 5 : (width() - kAvatar) / 2.0, (height() - kAvatar) / 2.0, kAvatar, kAvatar);
     p.setPen(Qt::NoPen);

@@ -5,10 +5,12 @@
 #include "core/run_detached.h"
 #include "core/timing.h"
 #include "helpers/app_colors.h"
+#include "helpers/focus_ring.h"
 #include "helpers/app_radius.h"
 #include "helpers/app_styles.h"
 #include "helpers/app_validator.h"
 #include "helpers/navigator.h"
+#include "models/enums/provider_enum.h"
 #include "repositories/global_state.h"
 #include "views/components/inputs/custom_button.h"
 #include "views/components/inputs/custom_text_field.h"
@@ -143,10 +145,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (hasFocus()) {
-            p.setPen(QPen(AppColors::withAlpha(AppColors::secondary(), 0.9), 2.0));
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), AppRadius::sm, AppRadius::sm);
-        }
+        if (hasFocus())
+            FocusRing::paint(p, QRectF(rect()), AppRadius::sm);
         const QFontMetrics leadMetrics(leadFont());
         const QFontMetrics actionMetrics(actionFont());
         const int total = leadMetrics.horizontalAdvance(m_lead) + actionMetrics.horizontalAdvance(m_action);
@@ -200,9 +200,12 @@ public:
 
         auto *icons = new QHBoxLayout();
         icons->setSpacing(10);
-        for (const char *name : {"ifood", "delivery-much", "anota-ai", "uai-rango", "mais-delivery", "aipede"}) {
+        for (const ProviderEnum marketplace : {ProviderEnum::ifood, ProviderEnum::deliverymuch, ProviderEnum::anotaai,
+                                               ProviderEnum::uairango, ProviderEnum::maisdelivery, ProviderEnum::aipede}) {
             auto *icon = new QLabel(this);
-            const QPixmap pixmap(QStringLiteral(":/assets/images/icons/%1.png").arg(QLatin1String(name)));
+            // A picture that means something: the reader says which marketplace it is.
+            icon->setAccessibleName(marketplace.label());
+            const QPixmap pixmap(marketplace.icon());
             QPixmap scaled = pixmap.scaled(QSize(36, 36) * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             scaled.setDevicePixelRatio(2.0);
             icon->setPixmap(scaled);
@@ -297,6 +300,8 @@ LoginPage::LoginPage(bool startTokenSignIn, QWidget *parent) : QWidget(parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A frame around the form, not a stop of its own on the way from field to field.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     outer->addWidget(m_scroll);
 
     auto *content = new QWidget();
@@ -329,6 +334,7 @@ LoginPage::LoginPage(bool startTokenSignIn, QWidget *parent) : QWidget(parent)
     m_logo = new QLabel(column);
     m_logo->setObjectName(QStringLiteral("loginLogo"));
     m_logo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_logo->setAccessibleName(QStringLiteral("Ridodor"));
     form->addWidget(m_logo);
     form->addSpacing(20);
 
@@ -447,6 +453,8 @@ QWidget *LoginPage::buildSignInForm()
     m_signInEmail->setObjectName(QStringLiteral("signInEmail"));
     m_signInEmail->setKeyboard(CustomTextField::Keyboard::email);
     m_signInEmail->setValidator(AppValidator::emailRule());
+    // The page opens with the keyboard in the first field: type, Tab, type, Enter.
+    m_signInEmail->setAutoFocus(true);
     // Sent as typed: the backend owns how addresses compare.
     m_signInEmail->setOnSaved([this](const QString &text) { m_email = text; });
     column->addWidget(new LabeledField(QStringLiteral("E-mail"), m_signInEmail, {}, form));
@@ -540,7 +548,9 @@ void LoginPage::refreshVisibility()
     const QColor muted = AppColors::textMuted();
     for (auto [eye, hidden] : {std::pair{m_signInEye, m_hideSignInPassword}, std::pair{m_signUpEye, m_hideSignUpPassword}}) {
         eye->setIcon(QIcon(eyePixmap(!hidden, muted)));
-        eye->setToolTip(hidden ? QStringLiteral("Mostrar senha") : QStringLiteral("Ocultar senha"));
+        const QString purpose = hidden ? QStringLiteral("Mostrar senha") : QStringLiteral("Ocultar senha");
+        eye->setToolTip(purpose);
+        eye->setAccessibleName(purpose);
     }
 }
 

@@ -88,6 +88,7 @@ void PatchUpdateScreen::refresh()
     m_icon->setVisible(!m_updating);
     m_icon->setPixmap(m_done ? AppIcons::pixmap(AppIcons::check, AppColors::success(), 48)
                              : AppIcons::pixmap(AppIcons::alert, AppColors::danger(), 48));
+    m_icon->setAccessibleName(m_done ? QStringLiteral("Concluído") : QStringLiteral("Erro"));
     if (m_updating) {
         m_title->setText(QStringLiteral("Atualizando aplicativo..."));
         AppStyles::header().applyTo(m_title);

@@ -25,6 +25,7 @@ SplashPage::SplashPage(QWidget *parent, bool autoStart)
 
     auto *logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("splashLogo"));
+    logo->setAccessibleName(QStringLiteral("Ridodor"));
     const QPixmap wordmark(AppColors::isDark() ? QStringLiteral(":/assets/images/logo-wordmark-dark.png")
                                                : QStringLiteral(":/assets/images/logo-wordmark.png"));
     const qreal ratio = devicePixelRatioF();

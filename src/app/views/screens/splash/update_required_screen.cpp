@@ -63,6 +63,7 @@ UpdateRequiredScreen::UpdateRequiredScreen(QWidget *parent) : QWidget(parent)
     m_bar->setObjectName(QStringLiteral("updateProgress"));
     m_bar->setRange(0, 1000);
     m_bar->setTextVisible(false);
+    m_bar->setAccessibleName(QStringLiteral("Baixando atualização"));
     m_bar->setFixedHeight(8);
     m_bar->setStyleSheet(QStringLiteral("QProgressBar { background: %1; border: none; border-radius: 4px; }"
                                         "QProgressBar::chunk { background: %2; border-radius: 4px; }")

@@ -1,0 +1,336 @@
+#include "test_registry.h"
+#include "app_window.h"
+#include "core/run_detached.h"
+#include "core/timing.h"
+#include "helpers/app_dialogs.h"
+#include "helpers/app_settings.h"
+#include "repositories/global_state.h"
+#include "services/patch_updater.h"
+#include "test_env.h"
+#include "views/components/balcao_title_bar.h"
+#include "views/components/custom_scaffold.h"
+#include "views/components/customer_search_dropdown.h"
+#include "views/components/inputs/date_picker_dialog.h"
+#include "views/components/kit_showcase.h"
+#include "views/components/navigation/side_bar_entry.h"
+#include "views/components/navigation/theme_mode_switch.h"
+#include "views/components/navigation/top_bar.h"
+#include "views/components/navigation/user_menu.h"
+#include "views/screens/auth/login_page.h"
+#include "views/screens/auth/password_reset_page.h"
+#include "views/screens/home/home_page.h"
+#include "views/screens/home/home_preview.h"
+#include "views/screens/splash/patch_update_screen.h"
+#include "views/screens/splash/splash_page.h"
+#include "views/screens/splash/update_required_screen.h"
+#include "views/components/inputs/switch_control.h"
+#include "views/components/inputs/checkbox_control.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+// Every page and dialog, walked as a screen reader walks it: a control a user acts on must have a
+// name the reader can say. A new page joins by adding a row to walk_data().
+namespace {
+// What the walk shows: the page to push, and what to do once it is up (open a dialog or a menu).
+// `after` returns the top-level widget to walk when it is not the window (a pop-up).
+struct Scene {
+    std::function<QWidget *()> page;
+    std::function<QWidget *(AppWindow &)> after;
+    QSize size = QSize(1280, 720);
+};
+
+bool actsOn(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::Dial:
+    case QAccessible::Link:
+    case QAccessible::PageTab:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ButtonDropGrid:
+    case QAccessible::MenuItem:
+    case QAccessible::List:
+    case QAccessible::ListItem:
+    case QAccessible::HotkeyField:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString where(QAccessibleInterface *iface)
+{
+    QStringList path;
+    for (QObject *o = iface->object(); o; o = o->parent())
+        path.prepend(o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className()) : o->objectName());
+    return QStringLiteral("%1 (role %2)").arg(path.join(QLatin1Char('/'))).arg(int(iface->role()), 0, 16);
+}
+
+struct Walk {
+    QStringList unnamed;
+    QStringList names; // of every control a user acts on
+};
+
+// What a reader says the control is called.
+QString spokenName(QAccessibleInterface *iface)
+{
+    // On Linux a drop-down's own name is its current choice; its label comes as a "labelled by"
+    // relation, and that is what has to be there.
+    if (qobject_cast<QComboBox *>(iface->object())) {
+        const auto labels = iface->relations(QAccessible::Label);
+        return labels.isEmpty() ? QString() : labels.first().first->text(QAccessible::Name).trimmed();
+    }
+    return iface->text(QAccessible::Name).trimmed();
+}
+
+void walk(QAccessibleInterface *iface, Walk &out, int depth = 0)
+{
+    if (!iface || !iface->isValid() || depth > 80)
+        return;
+    if (actsOn(iface->role())) {
+        const QString name = spokenName(iface);
+        if (name.isEmpty())
+            out.unnamed << where(iface);
+        else
+            out.names << name;
+    }
+    // A drop-down's own list belongs to it; the box carries the name.
+    if (iface->role() == QAccessible::ComboBox && qobject_cast<QComboBox *>(iface->object()))
+        return;
+    for (int i = 0; i < iface->childCount(); ++i)
+        walk(iface->child(i), out, depth + 1);
+}
+
+Walk walkWidget(QWidget *top)
+{
+    Walk out;
+    walk(QAccessible::queryAccessibleInterface(top), out);
+    return out;
+}
+
+void settle() { QTest::qWait(60); }
+
+// Opens a dialog and leaves it open; what it is closed with does not matter here.
+template<typename T>
+QCoro::Task<> leaveOpen(QCoro::Task<T> dialog)
+{
+    co_await std::move(dialog);
+}
+
+QWidget *loginPage()
+{
+    LoginPage::Fixture fixture;
+    return LoginPage::withFixture(fixture);
+}
+
+QWidget *homePage(bool openMenu, bool openReports)
+{
+    Setting s = settings().value();
+    s.supportUrl = QUrl(QStringLiteral("https://ajuda.ridodor.com.br"));
+    settings().setValue(s);
+    auto *page = HomePage::preview(HomePreview::demoOwner(), PagesEnum::orders);
+    if (openMenu || openReports) {
+        QTimer::singleShot(0, page, [page, openMenu, openReports] {
+            if (openReports) {
+                if (auto *group = page->findChild<SideBarEntry *>(QStringLiteral("sideBarEntry_reports")))
+                    group->click();
+            }
+            if (openMenu)
+                page->scaffold()->topBar()->openUserMenu();
+        });
+    }
+    return page;
+}
+
+QWidget *plainPage() { return new QLabel(QStringLiteral("Pedidos")); }
+} // namespace
+
+Q_DECLARE_METATYPE(Scene)
+
+class TestA11yTree : public QObject
+{
+    Q_OBJECT
+    TestEnv m_env;
+
+private slots:
+    void initTestCase() { AppWindow::prepareOffline(); }
+
+    void cleanup()
+    {
+        LoadingOverlay::hide();
+        Timing::setScale(0.001);
+    }
+
+    void walk_data()
+    {
+        QTest::addColumn<Scene>("scene");
+        // Names a reader must say on that page: the field labels and the icon buttons' purposes.
+        QTest::addColumn<QStringList>("heard");
+
+        QTest::addRow("splash") << Scene{[] { return new SplashPage(nullptr, false); }, {}} << QStringList{};
+        QTest::addRow("sign-in and sign-up")
+            << Scene{loginPage, {}}
+            << QStringList{QStringLiteral("E-mail"), QStringLiteral("Senha"), QStringLiteral("Mostrar senha"),
+                           QStringLiteral("Esqueci minha senha"), QStringLiteral("Continuar"), QStringLiteral("Nome"),
+                           QStringLiteral("Confirme a senha"), QStringLiteral("Ainda não tem conta? Cadastre-se")};
+        QTest::addRow("password reset") << Scene{[] { return new PasswordResetPage(); }, {}}
+                                        << QStringList{QStringLiteral("Voltar")};
+        QTest::addRow("update required") << Scene{[] {
+            Setting s;
+            s.updateAvailable = true;
+            s.updateUrl = QUrl(QStringLiteral("https://ridodor.com.br/baixar"));
+            s.installerUrl = QUrl(QStringLiteral("https://ridodor.com.br/baixar/ridodor.deb"));
+            settings().setValue(s);
+            return new UpdateRequiredScreen();
+        }, {}} << QStringList{QStringLiteral("Baixar e instalar")};
+        QTest::addRow("patch failed") << Scene{[] {
+            auto *page = new PatchUpdateScreen(nullptr, std::make_unique<PatchUpdater>(QString()), false);
+            page->setState(false, false, QStringLiteral("Erro"));
+            return page;
+        }, {}} << QStringList{QStringLiteral("Tentar novamente")};
+        QTest::addRow("home, wide") << Scene{[] { return homePage(false, true); }, {}}
+                                    << QStringList{QStringLiteral("Abrir menu"), QStringLiteral("Menu do usuário"),
+                                                   QStringLiteral("Pedidos"), QStringLiteral("Conexões"),
+                                                   QStringLiteral("Relatórios"), QStringLiteral("Analítico"),
+                                                   QStringLiteral("Impressoras"), QStringLiteral("Suporte")};
+        QTest::addRow("home, icons only") << Scene{[] { return homePage(false, false); }, {}, QSize(1000, 720)}
+                                          << QStringList{QStringLiteral("Pedidos"), QStringLiteral("Impressoras")};
+        QTest::addRow("home, user menu") << Scene{[] { return homePage(true, false); }, {}}
+                                         << QStringList{QStringLiteral("Automático"), QStringLiteral("Claro"),
+                                                        QStringLiteral("Escuro"), QStringLiteral("Sair")};
+        QTest::addRow("kit controls") << Scene{[] { return KitShowcase::buildControls(); }, {}}
+                                      << QStringList{QStringLiteral("Nome"), QStringLiteral("Preço"),
+                                                     QStringLiteral("Início"), QStringLiteral("Abrir calendário"),
+                                                     QStringLiteral("Modalidade"), QStringLiteral("Limpar"),
+                                                     QStringLiteral("Cliente"), QStringLiteral("Observação")};
+        QTest::addRow("customer picker, open")
+            << Scene{[] { return KitShowcase::buildControls(); },
+                     [](AppWindow &w) -> QWidget * {
+                         auto *picker = w.root->findChild<CustomerSearchDropdown *>();
+                         picker->open();
+                         return picker->popup();
+                     }}
+            << QStringList{QStringLiteral("Pesquisar Cliente"), QStringLiteral("Clientes")};
+        QTest::addRow("notices") << Scene{plainPage, [](AppWindow &) -> QWidget * {
+            // Notices stay their real 6 s: the test clock would let them go before the walk.
+            Timing::setScale(1.0);
+            AppToasts::success(QStringLiteral("Pedido confirmado"), QStringLiteral("O pedido #1042 foi para a cozinha."));
+            AppToasts::error(QString(), QStringLiteral("Sem conexão"));
+            return nullptr;
+        }} << QStringList{QStringLiteral("Fechar aviso")};
+        QTest::addRow("confirm dialog") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            runDetached(leaveOpen(AppDialogs::showConfirmDialog(w.root.get(), QStringLiteral("Excluir"),
+                                                                QStringLiteral("Esta conexão será removida."),
+                                                                QStringLiteral("Excluir conexão?"), true)),
+                        QStringLiteral("teste"));
+            return nullptr;
+        }} << QStringList{QStringLiteral("Cancelar"), QStringLiteral("Excluir")};
+        QTest::addRow("alert dialog") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            runDetached(leaveOpen(AppDialogs::showAlertDialog(w.root.get(), new QLabel(QStringLiteral("Pedido cancelado.")),
+                                                              QStringLiteral("Aviso"))),
+                        QStringLiteral("teste"));
+            return nullptr;
+        }} << QStringList{QStringLiteral("Fechar")};
+        QTest::addRow("date picker") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            runDetached(leaveOpen(DatePickerDialog::pick(w.root.get(), QDate(2026, 12, 14), {}, {})),
+                        QStringLiteral("teste"));
+            return nullptr;
+        }} << QStringList{QStringLiteral("Mês anterior"), QStringLiteral("Próximo mês"), QStringLiteral("OK")};
+        QTest::addRow("loading") << Scene{plainPage, [](AppWindow &) -> QWidget * {
+            LoadingOverlay::show(QStringLiteral("Validando suas informações, por favor aguarde..."));
+            return nullptr;
+        }} << QStringList{};
+        QTest::addRow("counter title bar") << Scene{[] { return new BalcaoTitleBar(); }, {}}
+                                           << QStringList{QStringLiteral("Recarregar"), QStringLiteral("Fechar")};
+    }
+
+    void walk()
+    {
+        QFETCH(Scene, scene);
+        QFETCH(QStringList, heard);
+        AppWindow window(scene.size);
+        window.navigator->push(scene.page());
+        settle();
+        QWidget *top = window.root.get();
+        if (scene.after) {
+            if (QWidget *other = scene.after(window))
+                top = other;
+            settle();
+        }
+        const Walk found = walkWidget(top);
+        QVERIFY2(found.unnamed.isEmpty(), qPrintable(QStringLiteral("sem nome:\n  ") + found.unnamed.join(QStringLiteral("\n  "))));
+        for (const QString &name : heard)
+            QVERIFY2(found.names.contains(name), qPrintable(name + QStringLiteral(" não está em: ") + found.names.join(QStringLiteral(", "))));
+    }
+
+    // Painted controls tell a reader what they are and in which state they are.
+    void paintedControlsActAsWhatTheyLookLike()
+    {
+        SwitchControl sound(QStringLiteral("Som"));
+        sound.setChecked(true);
+        auto *switchIface = QAccessible::queryAccessibleInterface(&sound);
+        QCOMPARE(switchIface->role(), QAccessible::CheckBox);
+        QCOMPARE(switchIface->text(QAccessible::Name), QStringLiteral("Som"));
+        QVERIFY(switchIface->state().checkable);
+        QVERIFY(switchIface->state().checked);
+
+        CheckboxControl featured(QStringLiteral("Destaque"));
+        auto *checkIface = QAccessible::queryAccessibleInterface(&featured);
+        QCOMPARE(checkIface->role(), QAccessible::CheckBox);
+        QVERIFY(checkIface->state().checkable);
+        QVERIFY(!checkIface->state().checked);
+        QVERIFY(checkIface->actionInterface());
+        checkIface->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(featured.isChecked());
+
+        // The theme switch is three choices of which one is on.
+        ThemeModeSwitch modes;
+        for (ThemeMode mode : {ThemeMode::system, ThemeMode::light, ThemeMode::dark}) {
+            QAccessibleInterface *choice = QAccessible::queryAccessibleInterface(modes.button(mode));
+            QCOMPARE(choice->role(), QAccessible::RadioButton);
+            QCOMPARE(choice->state().checked, mode == themeMode().value());
+        }
+
+        AppWindow window(QSize(1280, 720));
+        auto *home = homePage(false, false);
+        window.navigator->push(home);
+        settle();
+        auto *orders = home->findChild<SideBarEntry *>(QStringLiteral("sideBarEntry_orders"));
+        auto *printers = home->findChild<SideBarEntry *>(QStringLiteral("sideBarEntry_printers"));
+        auto *reports = home->findChild<SideBarEntry *>(QStringLiteral("sideBarEntry_reports"));
+        QVERIFY(orders && printers && reports);
+        QAccessibleInterface *ordersIface = QAccessible::queryAccessibleInterface(orders);
+        QCOMPARE(ordersIface->role(), QAccessible::PageTab);
+        QVERIFY(ordersIface->state().selected);
+        QVERIFY(!QAccessible::queryAccessibleInterface(printers)->state().selected);
+
+        // The reader's press goes to the page, as a click would.
+        QAccessibleInterface *printersIface = QAccessible::queryAccessibleInterface(printers);
+        printersIface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(AppSettings::currentScreen().value(), PagesEnum::printers);
+
+        QAccessibleInterface *reportsIface = QAccessible::queryAccessibleInterface(reports);
+        QCOMPARE(reportsIface->role(), QAccessible::Button);
+        QVERIFY(reportsIface->state().expandable);
+        QVERIFY(!reportsIface->state().expanded);
+        reports->click();
+        settle();
+        reports = home->findChild<SideBarEntry *>(QStringLiteral("sideBarEntry_reports"));
+        QVERIFY(QAccessible::queryAccessibleInterface(reports)->state().expanded);
+    }
+};
+
+RIDODOR_TEST_MAIN(TestA11yTree)
+#include "test_a11y_tree.moc"
