@@ -14,7 +14,7 @@
 #include "views/components/navigation/user_menu.h"
 #include "views/components/navigation/user_menu_button.h"
 #include "views/screens/home/home_page.h"
-#include "views/screens/home/home_preview.h"
+#include "home_preview.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -52,7 +52,7 @@ struct FormPage {
 // The signed-in frame of a store owner, on the orders page.
 HomePage *openHome(AppWindow &window)
 {
-    auto *home = HomePage::preview(HomePreview::demoOwner(), PagesEnum::orders);
+    auto *home = HomePreview::page(HomePreview::demoOwner(), PagesEnum::orders);
     window.navigator->push(home);
     QTest::qWait(60);
     return home;

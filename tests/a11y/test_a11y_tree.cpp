@@ -19,7 +19,7 @@
 #include "views/screens/auth/login_page.h"
 #include "views/screens/auth/password_reset_page.h"
 #include "views/screens/home/home_page.h"
-#include "views/screens/home/home_preview.h"
+#include "home_preview.h"
 #include "views/screens/splash/patch_update_screen.h"
 #include "views/screens/splash/splash_page.h"
 #include "views/screens/splash/update_required_screen.h"
@@ -140,7 +140,7 @@ QWidget *homePage(bool openMenu, bool openReports)
     Setting s = settings().value();
     s.supportUrl = QUrl(QStringLiteral("https://ajuda.ridodor.com.br"));
     settings().setValue(s);
-    auto *page = HomePage::preview(HomePreview::demoOwner(), PagesEnum::orders);
+    auto *page = HomePreview::page(HomePreview::demoOwner(), PagesEnum::orders);
     if (openMenu || openReports) {
         QTimer::singleShot(0, page, [page, openMenu, openReports] {
             if (openReports) {

@@ -26,6 +26,14 @@ User demoOwner()
     })"));
 }
 
+HomePage *page(User user, PagesEnum page, QWidget *parent)
+{
+    user.authenticated = true;
+    currentUser().setValue(std::make_shared<User>(std::move(user)));
+    AppSettings::currentScreen().setValue(page);
+    return HomePage::withoutStarting(parent);
+}
+
 namespace {
 void settle()
 {

@@ -8,6 +8,9 @@
 #include <QUrl>
 #include <optional>
 
+class HomePage;
+class QWidget;
+
 // Pictures of the home frame from fixture data, for the gallery and for checking the look.
 // Nothing goes to the network. It spins the event loop and swaps the global user, settings,
 // current page, drawer and theme (put back afterwards): fine in the gallery and in tests, never
@@ -24,5 +27,8 @@ struct Options {
 
 // A store owner with one expired connection: every entry of the side bar shows.
 User demoOwner();
+// The frame with `user` signed in (as authenticated) on `page`, started for nothing: no network is
+// touched. Replaces the current user and page and leaves them so.
+HomePage *page(User user, PagesEnum page, QWidget *parent = nullptr);
 QImage render(const User &user, const Options &options);
 } // namespace HomePreview
