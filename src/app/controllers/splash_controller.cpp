@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/method_channel.h"
 #include "core/timing.h"
+#include "printing/impressoras.h"
 #include "repositories/global_state.h"
 #include "repositories/setting_repository.h"
 #include "repositories/user_repository.h"
@@ -112,7 +113,12 @@ QCoro::Task<> SplashController::loadSettings()
         if (!self)
             co_return;
     }
-    // The configured printers load here once the printers page exists.
+    try {
+        co_await printers().load();
+    } catch (const std::exception &e) {
+        // Unreadable stored printers: start without them; the printers page shows the error.
+        qCWarning(lcApp) << "impressoras:" << e.what();
+    }
 }
 
 QCoro::Task<> SplashController::checkUserCredential()
