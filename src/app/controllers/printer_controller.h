@@ -15,6 +15,7 @@ public:
     using QObject::QObject;
 
     bool loading() const { return m_loading; }
+    void setLoading(bool loading);
 
     // Reads the stored printers again; throws when the stored text is unreadable.
     QCoro::Task<> doGetPrinters();
@@ -30,6 +31,5 @@ signals:
     void changed();
 
 private:
-    void setLoading(bool loading);
     bool m_loading = false;
 };

@@ -50,6 +50,14 @@ QCoro::Task<> SplashController::initAppData()
     co_await loadSettings();
     if (!self)
         co_return;
+    try {
+        co_await printers().load();
+    } catch (const std::exception &e) {
+        // Unreadable stored printers: start without them; the printers page shows the error.
+        qCWarning(lcApp) << "impressoras:" << e.what();
+    }
+    if (!self)
+        co_return;
     setStatus(QStringLiteral("Verificando credenciais..."));
     if (currentUser().value())
         co_await checkUserCredential();
@@ -112,12 +120,6 @@ QCoro::Task<> SplashController::loadSettings()
         co_await sleepFor(3s);
         if (!self)
             co_return;
-    }
-    try {
-        co_await printers().load();
-    } catch (const std::exception &e) {
-        // Unreadable stored printers: start without them; the printers page shows the error.
-        qCWarning(lcApp) << "impressoras:" << e.what();
     }
 }
 

@@ -105,8 +105,12 @@ void PrintersPage::resizeEvent(QResizeEvent *event)
 void PrintersPage::rebuild()
 {
     while (QLayoutItem *item = m_grid->takeAt(0)) {
-        if (QWidget *w = item->widget())
+        if (QWidget *w = item->widget()) {
+            // A card may be the sender of what made the grid redraw: let it finish first.
+            w->hide();
+            w->setParent(nullptr);
             w->deleteLater();
+        }
         delete item;
     }
     QList<QWidget *> cards;
