@@ -3,6 +3,9 @@
 #include "core/errors.h"
 #include "core/timing.h"
 
+#include <QList>
+#include <QPair>
+
 using namespace JsonRead;
 
 namespace {

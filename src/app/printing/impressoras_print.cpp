@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent>
+#include <algorithm>
 
 namespace {
 // Print server calls block; they get their own threads so a hung server never holds up the

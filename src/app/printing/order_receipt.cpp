@@ -3,6 +3,7 @@
 #include "helpers/app_prices.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -71,7 +72,7 @@ public:
         m_left = m_format.marginLeft;
         m_width = m_format.width - m_format.marginLeft - m_format.marginRight - kReceiptRightGap;
         m_y = m_format.marginTop;
-        m_pages.append({});
+        m_pages.append(ReceiptPage{});
     }
 
     QFont font(double size, bool bold) const
@@ -157,7 +158,7 @@ private:
             return;
         const double limit = m_format.height - m_format.marginBottom;
         if (m_y + height > limit && m_y > m_format.marginTop) {
-            m_pages.append({});
+            m_pages.append(ReceiptPage{});
             m_y = m_format.marginTop;
         }
     }
@@ -324,14 +325,17 @@ void layOut(ReceiptLayout &layout, const Order &order, const Impressora &printer
     layout.space(7);
     layout.text(QStringLiteral("VALORES"), heading, true);
     QList<QPair<ReceiptCell, ReceiptCell>> values;
-    values.append({{QStringLiteral("Valor total itens"), regular}, {fullMoney(order.subTotal), regular, Qt::AlignRight}});
+    const auto amountRow = [&values](const QString &label, const QString &amount, const QFont &font) {
+        values.append(QPair<ReceiptCell, ReceiptCell>(ReceiptCell{label, font, Qt::AlignLeft}, ReceiptCell{amount, font, Qt::AlignRight}));
+    };
+    amountRow(QStringLiteral("Valor total itens"), fullMoney(order.subTotal), regular);
     if (order.deliveryFee > 0)
-        values.append({{QStringLiteral("Taxa de Entrega"), regular}, {fullMoney(order.deliveryFee), regular, Qt::AlignRight}});
+        amountRow(QStringLiteral("Taxa de Entrega"), fullMoney(order.deliveryFee), regular);
     if (order.additionalFees > 0)
-        values.append({{QStringLiteral("Taxa Adicional"), regular}, {fullMoney(order.additionalFees), regular, Qt::AlignRight}});
+        amountRow(QStringLiteral("Taxa Adicional"), fullMoney(order.additionalFees), regular);
     if (order.benefits != 0)
-        values.append({{QStringLiteral("Desconto"), regular}, {QLatin1Char('-') + fullMoney(order.benefits), regular, Qt::AlignRight}});
-    values.append({{QStringLiteral("VALOR TOTAL"), bold}, {fullMoney(order.total), bold, Qt::AlignRight}});
+        amountRow(QStringLiteral("Desconto"), QLatin1Char('-') + fullMoney(order.benefits), regular);
+    amountRow(QStringLiteral("VALOR TOTAL"), fullMoney(order.total), bold);
     layout.box(values);
 
     if (order.paymentMethodDescription) {
@@ -340,7 +344,9 @@ void layOut(ReceiptLayout &layout, const Order &order, const Impressora &printer
         QString payment = *order.paymentMethodDescription;
         if (order.troco && *order.troco > 0)
             payment += QStringLiteral(" - Troco para ") + fullMoney(*order.troco);
-        layout.box({{{payment, regular}, {}}});
+        QList<QPair<ReceiptCell, ReceiptCell>> paymentRows;
+        paymentRows.append(QPair<ReceiptCell, ReceiptCell>(ReceiptCell{payment, regular, Qt::AlignLeft}, ReceiptCell{}));
+        layout.box(paymentRows);
     }
     if (order.customer.document) {
         layout.text(QStringLiteral("Informações Adicionais:"), regular);

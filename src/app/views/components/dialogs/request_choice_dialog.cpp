@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 RequestChoiceDialog::RequestChoiceDialog(const QString &title, const QString &message, const QString &confirmLabel,
                                          QWidget *parent)

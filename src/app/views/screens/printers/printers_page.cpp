@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kPrinterCardMinWidth = 250;
