@@ -31,7 +31,8 @@ private slots:
         for (const char *expected : {"splash-light.png", "splash-dark.png", "sign-in-light.png", "sign-up-errors-dark.png",
                                      "update-required-downloading-light.png", "patch-failed-dark.png", "controls-light.png",
                                      "dialog-confirm-dark.png", "toasts-light.png", "home-700-light.png", "home-1400-dark.png",
-                                     "home-user-menu-light.png"})
+                                     "home-user-menu-light.png", "printers-three-light.png", "printer-remove-dark.png",
+                                     "printer-form-missing-light.png", "receipt-delivery-80mm-1.png", "receipt-takeout-a4-1.png"})
             QVERIFY2(files.contains(QString::fromLatin1(expected)), expected);
 
         for (const QString &name : files) {
