@@ -1,5 +1,6 @@
 #include "impressoras.h"
 
+#include "core/errors.h"
 #include "repositories/local_storage.h"
 
 using namespace JsonRead;
