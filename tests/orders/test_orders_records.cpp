@@ -213,7 +213,7 @@ private slots:
 
     void writingBackTurnsPriceTextIntoNumberAndDropsImage()
     {
-        const Order o = minimalOrderWith(R"({"products":[{"product":{"name":"A","price":"7.25","image_url":"http://x/y.png"},"quantity":1,"unit_price":"7.25"}]})");
+        const Order o = minimalOrderWith(R"({"products":[{"product":{"name":"A","price":"7.25","image_url":"y.png"},"quantity":1,"unit_price":"7.25"}]})");
         const Json item = o.toJson()["products"][0];
         QVERIFY(!item.contains("unit_price"));
         QVERIFY(item["price"].is_number());
@@ -248,7 +248,8 @@ private slots:
     {
         const DeliveryAddress a = DeliveryAddress::fromJson(Json::parse(R"({"id":1,"customer_id":2,"street_name":"R","latitude":"-1.5"})"));
         QStringList keys;
-        for (const auto &[key, value] : a.toJson().items())
+        const Json written = a.toJson();
+        for (const auto &[key, value] : written.items())
             keys << QString::fromStdString(key);
         QCOMPARE(keys, QStringList({"id", "provider_id", "customer_id", "formatted_address", "street_name", "street_number",
                                     "neighborhood", "complement", "postal_code", "city", "state", "country", "reference",
@@ -260,8 +261,9 @@ private slots:
     void customerWrittenInOrder()
     {
         const Customer c = Customer::fromJson(Json::parse(R"({"provider":null,"name":"Ana","id":"3"})"));
-        QCOMPARE(QString::fromStdString(c.toJson().dump()),
-                 QStringLiteral(R"({"id":3,"provider_id":null,"name":"Ana","phone":null,"phone_localizer":null,"document":null,"data":null,"provider":null})"));
+        const QString expected = QString::fromUtf8(
+            R"({"id":3,"provider_id":null,"name":"Ana","phone":null,"phone_localizer":null,"document":null,"data":null,"provider":null})");
+        QCOMPARE(QString::fromStdString(c.toJson().dump()), expected);
     }
 };
 

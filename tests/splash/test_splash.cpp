@@ -127,8 +127,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("loaded");
         QTest::newRow("two printers")
-            << R"([{"printer":{"url":"ipp://h/printers/A","name":"A"},"pageFormat":"80mm","copies":"2"},{"printer":{"url":"ipp://h/printers/B"},"pageFormat":"a4"}])"
-            << QStringList{"A - 80mm", "ipp://h/printers/B - a4"};
+            << R"([{"printer":{"url":"lpd:A","name":"A"},"pageFormat":"80mm","copies":"2"},{"printer":{"url":"lpd:B"},"pageFormat":"a4"}])"
+            << QStringList{"A - 80mm", "lpd:B - a4"};
         QTest::newRow("not JSON") << "[{" << QStringList{};
     }
     void storedPrintersLoadAndADamagedListDoesNotStopTheStart()
