@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -220,7 +221,8 @@ private slots:
         m_root->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
         QTRY_COMPARE(cardTexts(page), QStringList({"Adicionar nova impressora", "Cozinha - 80mm", "Balcão - a4"}));
-        QCOMPARE(page->columns(), PrintersPage::columnsFor(page->findChild<QWidget *>("printersGrid")->width()));
+        QCOMPARE(page->columns(), PrintersPage::columnsFor(page->findChild<QScrollArea *>("printersScroll")->viewport()->width()));
+        QCOMPARE(page->columns(), 4);
         // Three cards side by side on a wide page.
         const auto cards = page->findChildren<PrinterCard *>();
         QCOMPARE(cards[0]->y(), cards[2]->y());
@@ -353,6 +355,7 @@ private slots:
                  QStringLiteral("Você tem certeza que deseja excluir a impressora?"));
         QTest::mouseClick(choice->findChild<QPushButton *>(QStringLiteral("choiceCancel")), Qt::LeftButton);
         QTRY_VERIFY(AppDialog::openOn(m_root.get()).isEmpty());
+        QTRY_VERIFY(!m_root->findChild<RequestChoiceDialog *>()); // the closed one is gone before the next
         QCOMPARE(printers().value().size(), 2);
 
         runDetached(page->removePrinter(balcao), QStringLiteral("teste"));

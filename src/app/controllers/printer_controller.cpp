@@ -51,5 +51,6 @@ void PrinterController::doDeletePrinter(ImpressoraPtr printer)
 
 QCoro::Task<QList<SystemPrinter>> PrinterController::doListSystemPrinters()
 {
-    co_return co_await QtConcurrent::run([] { return CupsPrintService::listPrinters(); });
+    QFuture<QList<SystemPrinter>> listing = QtConcurrent::run([] { return CupsPrintService::listPrinters(); });
+    co_return co_await listing;
 }

@@ -40,17 +40,21 @@ QCoro::Task<> Impressoras::printOrder(Order order)
 QCoro::Task<> Impressoras::printOrderWithPrinter(Order order, ImpressoraPtr printer, bool useCopies)
 {
     try {
-        const QByteArray pdf = co_await order.generatePdf(*printer);
+        const Impressora chosen = *printer;
+        QCoro::Task<QByteArray> building = order.generatePdf(chosen);
+        const QByteArray pdf = co_await std::move(building);
         const int copies = useCopies ? std::max(1, printer->copies) : 1;
         for (int i = 0; i < copies; ++i) {
             const QString jobName = QStringLiteral("Receipt_%1_%2").arg(AppClock::now().toMSecsSinceEpoch()).arg(i);
             const SystemPrinter target = printer->printer;
-            co_await m_queue.enqueue([this, target, pdf, jobName]() -> QCoro::Task<> {
+            std::function<QCoro::Task<>()> job = [this, target, pdf, jobName]() -> QCoro::Task<> {
                 const std::optional<bool> printed = co_await _enviar(target, pdf, jobName);
                 // No answer in time is a ticket that may not have printed: tell the operator too.
                 if (!printed.value_or(false))
                     _avisarFalha(target);
-            });
+            };
+            QCoro::Task<> queued = m_queue.enqueue(std::move(job));
+            co_await std::move(queued);
             if (i + 1 < copies)
                 co_await sleepFor(kCopyGap);
         }
@@ -68,9 +72,10 @@ QCoro::Task<std::optional<bool>> Impressoras::_enviar(SystemPrinter printer, QBy
     // Whichever comes first wakes the wait below.
     QObject::connect(&limit, &QTimer::timeout, &watcher, &QFutureWatcherBase::finished);
     const QString name = printer.name;
-    watcher.setFuture(QtConcurrent::run(&printServerPool(), [name, pdf, jobName] {
+    QFuture<CupsPrintService::Result> sending = QtConcurrent::run(&printServerPool(), [name, pdf, jobName] {
         return CupsPrintService::printPdf(name, pdf, jobName);
-    }));
+    });
+    watcher.setFuture(sending);
     limit.start(Timing::scaled(kAnswerLimit));
     co_await qCoro(&watcher, &QFutureWatcherBase::finished);
     if (!watcher.isFinished()) {

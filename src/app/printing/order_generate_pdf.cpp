@@ -11,7 +11,9 @@ QCoro::Task<QByteArray> Order::generatePdf(Impressora printer) const
     if (const QString error = OrderReceipt::loadFonts(); !error.isEmpty())
         throw std::runtime_error(error.toStdString());
     const Order order = *this;
-    const OrderReceipt::Result result = co_await QtConcurrent::run([order, printer] { return OrderReceipt::build(order, printer); });
+    // Named, not a temporary inside co_await: g++ 12 destroys such temporaries twice.
+    QFuture<OrderReceipt::Result> building = QtConcurrent::run([order, printer] { return OrderReceipt::build(order, printer); });
+    const OrderReceipt::Result result = co_await building;
     if (!result.error.isEmpty())
         throw std::runtime_error(result.error.toStdString());
     co_return result.pdf;

@@ -67,7 +67,8 @@ class ReceiptLayout
 {
 public:
     ReceiptLayout(const Impressora &printer, QPaintDevice *device)
-        : m_format(printer.pageFormat), m_device(device), m_lineWidth(printer.lineWidth())
+        : m_format(printer.pageFormat), m_device(device), m_unit(device->logicalDpiY() / 72.0),
+          m_lineWidth(printer.lineWidth())
     {
         m_left = m_format.marginLeft;
         m_width = m_format.width - m_format.marginLeft - m_format.marginRight - kReceiptRightGap;
@@ -89,8 +90,7 @@ public:
     void text(const QString &text, const QFont &font, bool centred = false)
     {
         const QStringList lines = wrap(text, font, m_width);
-        const QFontMetricsF metrics(font, m_device);
-        const double height = lines.size() * metrics.height();
+        const double height = lines.size() * lineHeight(font);
         fit(height);
         m_pages.last().texts.append({QRectF(m_left, m_y, m_width, height), font, lines.join(QLatin1Char('\n')),
                                      int(centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop});
@@ -126,7 +126,7 @@ public:
         const double innerWidth = m_width - 2 * pad;
         double amountWidth = 0;
         for (const auto &r : rows)
-            amountWidth = std::max(amountWidth, QFontMetricsF(r.second.font, m_device).horizontalAdvance(r.second.text));
+            amountWidth = std::max(amountWidth, textWidth(r.second.text, r.second.font));
         double height = 0;
         for (const auto &r : rows)
             height += rowHeight({r.first, r.second}, {-1, r.second.text.isEmpty() ? 0 : amountWidth}, innerWidth);
@@ -144,8 +144,10 @@ public:
 
     double textWidth(const QString &text, const QFont &font) const
     {
-        return QFontMetricsF(font, m_device).horizontalAdvance(text);
+        return QFontMetricsF(font, m_device).horizontalAdvance(text) / m_unit;
     }
+
+    double lineHeight(const QFont &font) const { return QFontMetricsF(font, m_device).height() / m_unit; }
 
     double width() const { return m_width; }
     double bottom() const { return m_y + m_format.marginBottom; }
@@ -186,8 +188,7 @@ private:
         for (int i = 0; i < cells.size(); ++i) {
             if (cells[i].text.isEmpty())
                 continue;
-            const QFontMetricsF metrics(cells[i].font, m_device);
-            height = std::max(height, wrap(cells[i].text, cells[i].font, widths[i]).size() * metrics.height());
+            height = std::max(height, wrap(cells[i].text, cells[i].font, widths[i]).size() * lineHeight(cells[i].font));
         }
         return height;
     }
@@ -219,7 +220,7 @@ private:
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
+            line.setLineWidth(width * m_unit);
             {
                 QString piece = text.mid(line.textStart(), line.textLength());
                 while (piece.endsWith(QLatin1Char(' ')))
@@ -235,6 +236,8 @@ private:
 
     PageFormat m_format;
     QPaintDevice *m_device;
+    // Device units per point: the writer works finer than points so 11.7-point text stays 11.7.
+    double m_unit;
     double m_lineWidth;
     double m_left = 0;
     double m_width = 0;
@@ -372,22 +375,22 @@ void layOut(ReceiptLayout &layout, const Order &order, const Impressora &printer
     layout.text(QStringLiteral("Impresso por: Ridodor"), regular, true);
 }
 
-void paintRule(QPainter &painter, const ReceiptRule &rule, double lineWidth)
+void paintRule(QPainter &painter, const ReceiptRule &rule, double lineWidth, double unit)
 {
-    QPen pen(Qt::black, lineWidth, Qt::CustomDashLine, Qt::FlatCap);
+    QPen pen(Qt::black, lineWidth * unit, Qt::CustomDashLine, Qt::FlatCap);
     // Dash pattern units are multiples of the pen width.
-    const double unit = rule.kind == RuleKind::dashed ? 3.0 : 1.0;
-    pen.setDashPattern({unit / lineWidth, unit / lineWidth});
+    const double dash = rule.kind == RuleKind::dashed ? 3.0 : 1.0;
+    pen.setDashPattern({dash / lineWidth, dash / lineWidth});
     painter.setPen(pen);
-    painter.drawLine(QPointF(rule.x1, rule.y), QPointF(rule.x2, rule.y));
+    painter.drawLine(QPointF(rule.x1, rule.y) * unit, QPointF(rule.x2, rule.y) * unit);
 }
 
-void paintBox(QPainter &painter, const ReceiptBox &box, double lineWidth)
+void paintBox(QPainter &painter, const ReceiptBox &box, double lineWidth, double unit)
 {
-    const QRectF r = box.rect;
+    const QRectF r(box.rect.topLeft() * unit, box.rect.size() * unit);
     for (const auto &[a, b] : {std::pair{r.topLeft(), r.topRight()}, std::pair{r.topRight(), r.bottomRight()},
                                std::pair{r.bottomRight(), r.bottomLeft()}, std::pair{r.bottomLeft(), r.topLeft()}}) {
-        QPen pen(Qt::black, lineWidth, Qt::CustomDashLine, Qt::FlatCap);
+        QPen pen(Qt::black, lineWidth * unit, Qt::CustomDashLine, Qt::FlatCap);
         pen.setDashPattern({1.0 / lineWidth, 1.0 / lineWidth});
         painter.setPen(pen);
         painter.drawLine(a, b);
@@ -423,7 +426,8 @@ OrderReceipt::Result OrderReceipt::build(const Order &order, const Impressora &p
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QPdfWriter writer(&buffer);
-    writer.setResolution(72);
+    writer.setResolution(720);
+    const double unit = 10;
     writer.setCreator(QStringLiteral("Ridodor"));
     writer.setTitle(QStringLiteral("Pedido #") + order.displayId);
 
@@ -447,13 +451,13 @@ OrderReceipt::Result OrderReceipt::build(const Order &order, const Impressora &p
             writer.newPage();
         first = false;
         for (const ReceiptRule &rule : page.rules)
-            paintRule(painter, rule, lineWidth);
+            paintRule(painter, rule, lineWidth, unit);
         for (const ReceiptBox &box : page.boxes)
-            paintBox(painter, box, lineWidth);
+            paintBox(painter, box, lineWidth, unit);
         painter.setPen(Qt::black);
         for (const ReceiptText &text : page.texts) {
             painter.setFont(text.font);
-            painter.drawText(text.rect, text.flags, text.text);
+            painter.drawText(QRectF(text.rect.topLeft() * unit, text.rect.size() * unit), text.flags, text.text);
         }
     }
     painter.end();

@@ -70,6 +70,8 @@ PrintersPage::PrintersPage(QWidget *parent, bool load)
     hostColumn->addLayout(m_grid);
     hostColumn->addStretch(1);
     scroll->setWidget(m_gridHost);
+    // The columns follow the room the cards really get, which the page learns only after layout.
+    scroll->viewport()->installEventFilter(this);
     column->addWidget(scroll, 1);
 
     connect(m_controller.get(), &PrinterController::changed, this, &PrintersPage::rebuild);
@@ -93,14 +95,16 @@ QCoro::Task<> PrintersPage::load()
     }
 }
 
-void PrintersPage::resizeEvent(QResizeEvent *event)
+bool PrintersPage::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    const int columns = columnsFor(m_gridHost->width() > 0 ? m_gridHost->width() : width() - 2 * kPrintersPagePadding);
-    if (columns != m_columns) {
-        m_columns = columns;
-        rebuild();
+    if (event->type() == QEvent::Resize) {
+        const int columns = columnsFor(static_cast<QWidget *>(watched)->width());
+        if (columns != m_columns) {
+            m_columns = columns;
+            rebuild();
+        }
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PrintersPage::rebuild()
@@ -173,7 +177,9 @@ QCoro::Task<> PrintersPage::editPrinter(ImpressoraPtr printer)
     const QList<SystemPrinter> system = co_await systemPrinters();
     if (!self)
         co_return;
-    const auto edited = co_await PrinterForm::ask(this, QStringLiteral("Editar impressora"), system, *printer);
+    std::optional<Impressora> current = *printer;
+    auto asking = PrinterForm::ask(this, QStringLiteral("Editar impressora"), system, current);
+    const auto edited = co_await std::move(asking);
     if (self && edited)
         m_controller->doUpdatePrinter(printer, std::make_shared<const Impressora>(*edited));
 }

@@ -32,7 +32,7 @@ public:
     QCoro::Task<> removePrinter(ImpressoraPtr printer);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuild();
