@@ -17,6 +17,7 @@ RequestChoiceDialog::RequestChoiceDialog(const QString &title, const QString &me
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("requestChoiceDialog"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(12);

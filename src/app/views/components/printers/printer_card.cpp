@@ -25,6 +25,13 @@ QLabel *printerPicture(QWidget *parent, AppIcons::Shape shape, const QColor &col
     return picture;
 }
 
+// System queue names join words with "_": let them wrap there.
+QString breakable(QString text)
+{
+    text.replace(QLatin1Char('_'), QStringLiteral("_\u200B"));
+    return text;
+}
+
 QString printerCardStyle()
 {
     return QStringLiteral("PrinterCard { background: %1; border: 1px solid %2; border-radius: 12px; }")
@@ -42,9 +49,11 @@ PrinterCard::PrinterCard(ImpressoraPtr printer, QWidget *parent) : QFrame(parent
     column->setSpacing(8);
     column->addWidget(printerPicture(this, AppIcons::printer, AppColors::textMuted()));
 
-    m_description = new QLabel(m_printer->description(), this);
+    m_description = new QLabel(breakable(m_printer->description()), this);
     m_description->setObjectName(QStringLiteral("printerDescription"));
     m_description->setWordWrap(true);
+    // A long queue name must not widen its column past the others.
+    m_description->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_description->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_description->setToolTip(m_printer->description());
     AppStyles::subtitle().applyTo(m_description);
@@ -91,7 +100,7 @@ PrinterCard::PrinterCard(QWidget *parent) : QFrame(parent)
     column->addStretch(1);
 }
 
-QString PrinterCard::descriptionText() const { return m_description->text(); }
+QString PrinterCard::descriptionText() const { return m_description->text().remove(QChar(0x200B)); }
 
 void PrinterCard::mouseReleaseEvent(QMouseEvent *event)
 {
@@ -122,7 +131,7 @@ void PrinterCard::fitDescription()
         return;
     const int width = std::max(40, m_description->width());
     QFont font = m_description->font();
-    const QString text = m_printer->description();
+    const QString text = breakable(m_printer->description());
     const int start = AppStyles::subtitle().font.pixelSize() > 0 ? AppStyles::subtitle().font.pixelSize() : 16;
     for (int size = start; size >= 12; --size) {
         font.setPixelSize(size);

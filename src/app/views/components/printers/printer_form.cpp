@@ -17,7 +17,8 @@ PrinterForm::PrinterForm(QList<SystemPrinter> systemPrinters, std::optional<Impr
     : QWidget(parent), m_choices(std::move(systemPrinters))
 {
     setObjectName(QStringLiteral("printerForm"));
-    setMinimumWidth(360);
+    // The dialog then gives the form its full width.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
