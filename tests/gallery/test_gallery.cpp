@@ -32,7 +32,9 @@ private slots:
                                      "update-required-downloading-light.png", "patch-failed-dark.png", "controls-light.png",
                                      "dialog-confirm-dark.png", "toasts-light.png", "home-700-light.png", "home-1400-dark.png",
                                      "home-user-menu-light.png", "sign-in-x1.5-light.png", "controls-x1.5-dark.png",
-                                     "home-1000-x1.5-light.png", "dialog-confirm-x1.5-light.png"})
+                                     "home-1000-x1.5-light.png", "dialog-confirm-x1.5-light.png",
+                                     "printers-three-light.png", "printer-remove-dark.png",
+                                     "printer-form-missing-light.png", "receipt-delivery-80mm-1.png", "receipt-takeout-a4-1.png"})
             QVERIFY2(files.contains(QString::fromLatin1(expected)), expected);
 
         // The key pages again at the large interface scale: the same window, half as many pixels again.

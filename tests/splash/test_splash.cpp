@@ -1,6 +1,7 @@
 #include "test_registry.h"
 #include "controllers/splash_controller.h"
 #include "core/run_detached.h"
+#include "printing/impressoras.h"
 #include "fake_http_server.h"
 #include "repositories/global_state.h"
 #include "repositories/local_storage.h"
@@ -138,6 +139,32 @@ private slots:
         for (const auto &r : m_server.requests())
             order << r.path;
         QCOMPARE(order.join(' '), (QStringList{"/api/settings", "/api/settings", "/api/settings", "/api/user/verify", "/api/user/verify", "/patch.json"}).join(' '));
+    }
+
+    void storedPrintersLoadAndADamagedListDoesNotStopTheStart_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("loaded");
+        QTest::newRow("two printers")
+            << R"([{"printer":{"url":"lpd:A","name":"A"},"pageFormat":"80mm","copies":"2"},{"printer":{"url":"lpd:B"},"pageFormat":"a4"}])"
+            << QStringList{"A - 80mm", "lpd:B - a4"};
+        QTest::newRow("not JSON") << "[{" << QStringList{};
+    }
+    void storedPrintersLoadAndADamagedListDoesNotStopTheStart()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, loaded);
+        m_server.reset();
+        storeUser(false);
+        printers().setValue({});
+        m_server.onJson("GET", "/api/settings", 200, "{}");
+        TestTasks::run(LocalStorage::instance().write(QStringLiteral("printers"), stored));
+        QCOMPARE(runSplash(), SplashController::Target::login);
+        QStringList names;
+        for (const ImpressoraPtr &p : printers().value())
+            names << p->description();
+        QCOMPARE(names, loaded);
+        TestTasks::run(LocalStorage::instance().remove(QStringLiteral("printers")));
     }
 
     void statusTextsFollowTheSteps()

@@ -1,4 +1,13 @@
 #include "gallery.h"
+#include "gallery_receipts.h"
+
+#include "controllers/controllers_manager.h"
+#include "controllers/printer_controller.h"
+#include "printing/impressoras.h"
+#include "views/components/dialogs/request_choice_dialog.h"
+#include "views/components/inputs/custom_text_field.h"
+#include "views/components/printers/printer_form.h"
+#include "views/screens/printers/printers_page.h"
 
 #include "helpers/app_colors.h"
 #include "core/run_detached.h"
@@ -29,6 +38,43 @@ template<typename T>
 QCoro::Task<> shownOnly(QCoro::Task<T> dialog)
 {
     co_await std::move(dialog);
+}
+
+SystemPrinter galleryPrinter(const QString &name, const QString &model)
+{
+    SystemPrinter p;
+    p.name = name;
+    p.url = QStringLiteral("ipp://127.0.0.1/printers/") + name;
+    p.model = model;
+    return p;
+}
+
+ImpressoraPtr galleryImpressora(const QString &name, const QString &format, int copies)
+{
+    auto p = std::make_shared<Impressora>();
+    p->printer = galleryPrinter(name, QStringLiteral("Epson TM-T20X"));
+    p->pageFormat = pageFormatFromString(format);
+    p->copies = copies;
+    return p;
+}
+
+QList<SystemPrinter> gallerySystemPrinters()
+{
+    return {galleryPrinter(QStringLiteral("Cozinha"), QStringLiteral("Epson TM-T20X")),
+            galleryPrinter(QStringLiteral("Balcao"), QStringLiteral("Elgin i9")),
+            galleryPrinter(QStringLiteral("Escritorio_HP_LaserJet"), QStringLiteral("HP LaserJet Pro M404"))};
+}
+
+QWidget *printersPage(int count, bool loading)
+{
+    const QList<ImpressoraPtr> all{galleryImpressora(QStringLiteral("Cozinha"), QStringLiteral("80mm"), 2),
+                                   galleryImpressora(QStringLiteral("Balcao"), QStringLiteral("57mm"), 1),
+                                   galleryImpressora(QStringLiteral("Escritorio_HP_LaserJet_Pro_M404_segundo_andar"), QStringLiteral("a4"), 1)};
+    printers().setValue(all.mid(0, count));
+    auto *page = new PrintersPage(nullptr, false);
+    page->setSystemPrintersForForm(gallerySystemPrinters());
+    page->controller()->setLoading(loading);
+    return page;
 }
 
 void withUpdateSettings(bool installer)
@@ -152,6 +198,36 @@ QList<Gallery::Shot> Gallery::shots()
     list << home(QStringLiteral("home-1400"), QSize(1400, 860), PagesEnum::orders, false, false);
     list << home(QStringLiteral("home-user-menu"), QSize(1280, 720), PagesEnum::providers, true, false);
     list << home(QStringLiteral("home-cashier"), QSize(1280, 720), PagesEnum::catalog, false, true);
+    list << Shot{QStringLiteral("printers-empty"), kWindow, [] { return printersPage(0, false); }, {}};
+    list << Shot{QStringLiteral("printers-three"), kWindow, [] { return printersPage(3, false); }, {}};
+    list << Shot{QStringLiteral("printers-narrow"), QSize(700, 720), [] { return printersPage(3, false); }, {}};
+    list << Shot{QStringLiteral("printers-loading"), kWindow, [] { return printersPage(3, true); }, {}};
+    list << Shot{QStringLiteral("printer-form-new"), kWindow, [] { return printersPage(1, false); }, [](QWidget *root) {
+                     runDetached(shownOnly(PrinterForm::ask(root, QStringLiteral("Nova impressora"), gallerySystemPrinters(),
+                                                            std::nullopt)),
+                                 QStringLiteral("galeria"));
+                 }};
+    list << Shot{QStringLiteral("printer-form-missing"), kWindow, [] { return printersPage(1, false); }, [](QWidget *root) {
+                     Impressora gone = *galleryImpressora(QStringLiteral("Impressora_antiga_caixa"), QStringLiteral("57mm"), 2);
+                     runDetached(shownOnly(PrinterForm::ask(root, QStringLiteral("Editar impressora"), gallerySystemPrinters(), gone)),
+                                 QStringLiteral("galeria"));
+                 }};
+    list << Shot{QStringLiteral("printer-form-invalid-copies"), kWindow, [] { return printersPage(1, false); }, [](QWidget *root) {
+                     runDetached(shownOnly(PrinterForm::ask(root, QStringLiteral("Editar impressora"), gallerySystemPrinters(),
+                                                            *galleryImpressora(QStringLiteral("Cozinha"), QStringLiteral("80mm"), 1))),
+                                 QStringLiteral("galeria"));
+                     QTest::qWait(30);
+                     if (auto *form = root->findChild<PrinterForm *>()) {
+                         form->copiesField()->setText(QStringLiteral("0"));
+                         form->submit();
+                     }
+                 }};
+    list << Shot{QStringLiteral("printer-remove"), kWindow, [] { return printersPage(2, false); }, [](QWidget *root) {
+                     runDetached(shownOnly(RequestChoiceDialog::ask(root, QStringLiteral("Remover impressora?"),
+                                                                    QStringLiteral("Você tem certeza que deseja excluir a impressora?"),
+                                                                    QStringLiteral("Remover"))),
+                                 QStringLiteral("galeria"));
+                 }};
     list << Shot{QStringLiteral("balcao-title-bar"), QSize(900, 44), [] { return new BalcaoTitleBar(); }, {}};
 
     // The pages an operator with big text meets first, and the kit every later page is made of.
@@ -183,7 +259,7 @@ QStringList Gallery::renderLarge(const QString &filter)
 
 QStringList Gallery::renderAll(const QString &filter)
 {
-    QStringList files;
+    QStringList files = GalleryReceipts::render(m_out, filter);
     for (const Shot &shot : shots()) {
         if (!filter.isEmpty() && !shot.name.contains(filter))
             continue;

@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/method_channel.h"
 #include "core/timing.h"
+#include "printing/impressoras.h"
 #include "repositories/global_state.h"
 #include "repositories/setting_repository.h"
 #include "repositories/user_repository.h"
@@ -48,6 +49,14 @@ QCoro::Task<> SplashController::initAppData()
         co_return;
     setStatus(QStringLiteral("Carregando configurações..."));
     co_await loadSettings();
+    if (!self)
+        co_return;
+    try {
+        co_await printers().load();
+    } catch (const std::exception &e) {
+        // Unreadable stored printers: start without them; the printers page shows the error.
+        qCWarning(lcApp) << "impressoras:" << e.what();
+    }
     if (!self)
         co_return;
     setStatus(QStringLiteral("Verificando credenciais..."));
@@ -114,7 +123,6 @@ QCoro::Task<> SplashController::loadSettings()
         if (!self)
             co_return;
     }
-    // The configured printers load here once the printers page exists.
 }
 
 QCoro::Task<> SplashController::checkUserCredential()

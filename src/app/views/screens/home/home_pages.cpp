@@ -2,10 +2,13 @@
 
 #include "views/components/navigation/side_bar.h"
 #include "views/components/page_placeholder.h"
+#include "views/screens/printers/printers_page.h"
 
 namespace HomePages {
 QWidget *build(PagesEnum page, QWidget *parent)
 {
+    if (page == PagesEnum(PagesEnum::printers))
+        return new PrintersPage(parent);
     auto *placeholder = new PagePlaceholder(page.title(), SideBar::iconFor(page), parent);
     placeholder->setObjectName(QStringLiteral("page_") + page.name());
     return placeholder;

@@ -1,0 +1,93 @@
+#include "event.h"
+
+#include "core/errors.h"
+#include "core/timing.h"
+
+#include <QList>
+#include <QPair>
+
+using namespace JsonRead;
+
+namespace {
+std::optional<EventTypeEnum> ifoodEventType(const QString &code)
+{
+    static const QList<QPair<QString, EventTypeEnum::Value>> codes{
+        {QStringLiteral("PLC"), EventTypeEnum::created},       {QStringLiteral("CFM"), EventTypeEnum::confirmed},
+        {QStringLiteral("RTP"), EventTypeEnum::readyPickup},   {QStringLiteral("DSP"), EventTypeEnum::dispatched},
+        {QStringLiteral("CON"), EventTypeEnum::concluded},     {QStringLiteral("CAN"), EventTypeEnum::cancelled},
+        {QStringLiteral("HSD"), EventTypeEnum::handshakeDispute}, {QStringLiteral("HSS"), EventTypeEnum::handshakeSettlement}};
+    for (const auto &[name, type] : codes) {
+        if (name == code)
+            return EventTypeEnum(type);
+    }
+    return std::nullopt;
+}
+
+std::optional<EventTypeEnum> deliveryMuchEventType(const QString &status, const QString &stage, bool isDelivery)
+{
+    if (status == QLatin1String("CANCELED"))
+        return EventTypeEnum::cancelled;
+    if (status == QLatin1String("CLOSED"))
+        return EventTypeEnum::concluded;
+    if (stage == QLatin1String("WAITING_COMPANY"))
+        return EventTypeEnum::created;
+    if (stage == QLatin1String("CONFIRMED"))
+        return EventTypeEnum::confirmed;
+    if (stage == QLatin1String("READY"))
+        return isDelivery ? EventTypeEnum::dispatched : EventTypeEnum::readyPickup;
+    if (stage == QLatin1String("DELIVERED"))
+        return EventTypeEnum::concluded;
+    return std::nullopt;
+}
+
+QDateTime eventTime(const QString &text) { return parseDateTime(text).value_or(AppClock::now().toLocalTime()); }
+} // namespace
+
+std::optional<Event> Event::fromIfoodEvent(const Json &json, const Provider &provider)
+{
+    if (!json.is_object())
+        throw JsonParseError(QStringLiteral("event"), QStringLiteral("não é um objeto"));
+    const auto type = ifoodEventType(requireText(json, "code"));
+    if (!type)
+        return std::nullopt;
+    const auto orderId = json.find("orderId");
+    if (orderId == json.end() || orderId->is_null())
+        return std::nullopt;
+    if (!orderId->is_string())
+        throw JsonParseError(QStringLiteral("orderId"), QStringLiteral("não é um texto"));
+    Event e;
+    e.id = requireText(json, "id");
+    e.orderId = toQString(orderId->get<std::string>());
+    e.createdAt = eventTime(requireText(json, "createdAt"));
+    e.provider = provider;
+    e.type = *type;
+    e.payload = json;
+    return e;
+}
+
+std::optional<Event> Event::fromDeliveryMuchEvent(const Json &json, const Provider &provider)
+{
+    if (!json.is_object())
+        throw JsonParseError(QStringLiteral("event"), QStringLiteral("não é um objeto"));
+    QString method = QStringLiteral("PICKUP");
+    if (const auto form = json.find("delivery_form"); form != json.end() && form->is_object()) {
+        if (const auto m = optText(*form, "method"))
+            method = *m;
+    }
+    const QString status = requireText(json, "status");
+    const QString stage = requireText(json, "stage");
+    const QString id = requireText(json, "id");
+    const QString createdAt = requireText(json, "created_at");
+    requireText(json, "updated_at");
+    const auto type = deliveryMuchEventType(status, stage, method == QLatin1String("DELIVERY"));
+    if (!type)
+        return std::nullopt;
+    Event e;
+    e.id = id;
+    e.orderId = id;
+    e.createdAt = eventTime(createdAt);
+    e.provider = provider;
+    e.type = *type;
+    e.payload = json;
+    return e;
+}

@@ -1,0 +1,20 @@
+// Order::generatePdf lives with the receipt so the order record itself stays free of painting.
+#include "models/order.h"
+#include "order_receipt.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent>
+#include <stdexcept>
+
+QCoro::Task<QByteArray> Order::generatePdf(Impressora printer) const
+{
+    if (const QString error = OrderReceipt::loadFonts(); !error.isEmpty())
+        throw std::runtime_error(error.toStdString());
+    const Order order = *this;
+    // Named, not a temporary inside co_await: g++ 12 destroys such temporaries twice.
+    QFuture<OrderReceipt::Result> building = QtConcurrent::run([order, printer] { return OrderReceipt::build(order, printer); });
+    const OrderReceipt::Result result = co_await building;
+    if (!result.error.isEmpty())
+        throw std::runtime_error(result.error.toStdString());
+    co_return result.pdf;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "models/impressora.h"
+#include "models/order.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The paper receipt of one order, laid out for one printer's paper. Safe to build on any thread
+// once the fonts are loaded.
+class OrderReceipt
+{
+public:
+    struct Result {
+        QByteArray pdf;
+        QString error; // set when the receipt could not be built
+    };
+
+    // Registers the receipt fonts once; call on the interface thread. Empty when they are there,
+    // otherwise the error text.
+    static QString loadFonts();
+    static Result build(const Order &order, const Impressora &printer);
+};

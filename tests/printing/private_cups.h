@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+// The private cupsd that scripts/test starts (scripts/private-cupsd). Each test makes its own
+// capture queues on it so parallel tests never read each other's jobs.
+namespace PrivateCups {
+
+inline QString run(const QString &tool, const QStringList &args, bool *ok = nullptr)
+{
+    QProcess p;
+    p.start(tool, args);
+    const bool done = p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (ok)
+        *ok = done;
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+}
+
+// Empty when the server answers; otherwise why not.
+inline QString problem()
+{
+    const QString server = qEnvironmentVariable("CUPS_SERVER");
+    if (server.isEmpty())
+        return QStringLiteral("CUPS_SERVER is not set: run the tests through scripts/test, or start "
+                              "scripts/private-cupsd and export what it prints");
+    if (server.startsWith(QLatin1Char('/')) || !server.startsWith(QLatin1String("127.0.0.1")))
+        return QStringLiteral("CUPS_SERVER must point at the private loopback cupsd, not ") + server;
+    bool ok = false;
+    const QString out = run(QStringLiteral("lpstat"), {QStringLiteral("-r")}, &ok);
+    if (!ok || !out.contains(QLatin1String("is running")))
+        return QStringLiteral("the private cupsd at %1 does not answer: %2").arg(server, out.trimmed());
+    return {};
+}
+
+// A capture queue writing into `folder` (created, open to the back end's user).
+inline bool makeQueue(const QString &name, const QString &folder)
+{
+    QDir().mkpath(folder);
+    // The back end runs as the print server's own user: it must reach the folder too.
+    const QString parent = QFileInfo(folder).absolutePath();
+    QFile::setPermissions(parent, QFile::permissions(parent) | QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                      | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                      | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    bool ok = false;
+    run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                                    QStringLiteral("capture:") + folder},
+        &ok);
+    return ok;
+}
+
+inline void removeQueue(const QString &name) { run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name}); }
+inline bool stopQueue(const QString &name)
+{
+    bool ok = false;
+    run(QStringLiteral("cupsdisable"), {name}, &ok);
+    return ok;
+}
+
+struct CapturedJob {
+    int id = 0;
+    QString title;
+    QString path;
+};
+
+// The jobs the queue wrote, oldest first.
+inline QList<CapturedJob> jobsIn(const QString &folder)
+{
+    QList<CapturedJob> jobs;
+    static const QRegularExpression name(QStringLiteral(R"(^(\d+)-(.*)\.pdf$)"));
+    for (const QString &file : QDir(folder).entryList(QDir::Files)) {
+        const auto m = name.match(file);
+        if (m.hasMatch())
+            jobs.append({m.captured(1).toInt(), m.captured(2), QDir(folder).filePath(file)});
+    }
+    std::sort(jobs.begin(), jobs.end(), [](const CapturedJob &a, const CapturedJob &b) { return a.id < b.id; });
+    return jobs;
+}
+
+} // namespace PrivateCups
