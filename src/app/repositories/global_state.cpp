@@ -37,6 +37,18 @@ Notifier<ThemeMode> &themeMode()
     return *n;
 }
 
+OrdersQueue &ordersQueue()
+{
+    static auto *n = new OrdersQueue();
+    return *n;
+}
+
+Notifier<QList<Event>> &eventsQueue()
+{
+    static auto *n = new Notifier<QList<Event>>();
+    return *n;
+}
+
 QList<qint64> &ordersToShow()
 {
     static QList<qint64> ids;

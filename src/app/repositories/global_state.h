@@ -3,10 +3,12 @@
 #include "core/notifier.h"
 #include "core/timing.h"
 #include "models/device.h"
+#include "models/event.h"
 #include "models/enums/theme_mode.h"
 #include "models/setting.h"
 #include "models/storefront_status.h"
 #include "models/user.h"
+#include "orders_queue.h"
 
 #include <QList>
 #include <QPointer>
@@ -21,6 +23,10 @@ Notifier<Device> &device();
 void setDeviceToken(const std::optional<QString> &token);
 Notifier<std::optional<StorefrontStatus>> &storefrontStatus();
 Notifier<ThemeMode> &themeMode();
+// The live orders; replaced, never changed in place.
+OrdersQueue &ordersQueue();
+// Every marketplace event of this sign-in, handled ones included, so a repeat is taken once.
+Notifier<QList<Event>> &eventsQueue();
 
 // Plain globals of the home page, reset at sign-out.
 QList<qint64> &ordersToShow();

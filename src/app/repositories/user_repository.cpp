@@ -39,6 +39,8 @@ QCoro::Task<> UserRepository::setUserData(std::shared_ptr<User> user)
             // Stored settings only hold device switches: the sign-out goes on.
             qCWarning(lcStorage) << "sair: configurações não apagadas:" << e.what();
         }
+        ordersQueue().mutableValue().clear();
+        eventsQueue().mutableValue().clear();
         ordersToShow().clear();
         orderPopupOpen() = false;
         cancelTimer(pollingTimer());
