@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,12 @@ namespace {
 {
     throw LocalError(QStringLiteral("Não foi possível preparar a pasta de dados do aplicativo."),
                      folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+[[noreturn]] void failPrivateFile(const QString &what)
+{
+    throw LocalError(QStringLiteral("Falha ao gravar os dados locais."),
+                     what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
 }
 } // namespace
 
@@ -64,6 +71,37 @@ void removeWithFreshFolder(const QString &path)
     const QFileInfo folder(QFileInfo(path).absolutePath());
     if (folder.fileName().contains(QLatin1Char('-')) && folder.absolutePath() == QDir::cleanPath(dataFolder()))
         QDir().rmdir(folder.absoluteFilePath());
+}
+
+void writePrivateFile(const QString &target, const QByteArray &bytes)
+{
+    const QByteArray tmp = QFile::encodeName(target + QStringLiteral(".tmp"));
+    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        failPrivateFile(QStringLiteral("abrir arquivo"));
+    // A leftover .tmp from a crash may have other bits; O_CREAT's mode only applies to new files.
+    if (::fchmod(fd, 0600) != 0) {
+        ::close(fd);
+        failPrivateFile(QStringLiteral("proteger arquivo"));
+    }
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            failPrivateFile(QStringLiteral("escrever arquivo"));
+        }
+        done += n;
+    }
+    if (::fsync(fd) != 0) {
+        ::close(fd);
+        failPrivateFile(QStringLiteral("sincronizar arquivo"));
+    }
+    ::close(fd);
+    if (::rename(tmp.constData(), QFile::encodeName(target).constData()) != 0)
+        failPrivateFile(QStringLiteral("substituir arquivo"));
 }
 
 } // namespace AppPaths

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Where the app keeps its own files, and the private folders inside it.
@@ -13,4 +14,7 @@ void makePrivateFolder(const QString &folder);
 QString makeFreshPrivateFolder(const QString &prefix);
 // Removes a file, and its folder when that is one of the fresh private folders above.
 void removeWithFreshFolder(const QString &path);
+// Writes the whole file so that a crash leaves either the old or the new contents: a 0600 temp
+// file beside it, fsync, then rename over it. The folder must exist. Throws LocalError.
+void writePrivateFile(const QString &target, const QByteArray &bytes);
 } // namespace AppPaths

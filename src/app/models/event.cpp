@@ -4,6 +4,8 @@
 #include "core/timing.h"
 
 #include <QList>
+#include <algorithm>
+#include <stdexcept>
 #include <QPair>
 
 using namespace JsonRead;
@@ -89,5 +91,47 @@ std::optional<Event> Event::fromDeliveryMuchEvent(const Json &json, const Provid
     e.provider = provider;
     e.type = *type;
     e.payload = json;
+    return e;
+}
+
+Json Event::toJson() const
+{
+    return Json{{"id", toStd(id)},
+                {"order_id", toStd(orderId)},
+                {"provider_id", provider.id},
+                {"provider", toStd(provider.provider.name())},
+                {"type", toStd(type.name())},
+                {"payload", payload},
+                {"created_at", toStd(createdAt.toUTC().toString(Qt::ISODateWithMs))},
+                {"handled", handled},
+                {"tries", tries}};
+}
+
+Event Event::fromJson(const Json &json)
+{
+    if (!json.is_object())
+        throw JsonParseError(QStringLiteral("event"), QStringLiteral("não é um objeto"));
+    Event e;
+    e.id = requireText(json, "id");
+    e.orderId = requireText(json, "order_id");
+    e.provider.id = requireInt(json, "provider_id");
+    try {
+        e.provider.provider = ProviderEnum::fromName(requireText(json, "provider"));
+    } catch (const std::invalid_argument &error) {
+        throw JsonParseError(QStringLiteral("provider"), QString::fromUtf8(error.what()));
+    }
+    const QString type = requireText(json, "type");
+    const auto &types = EventTypeEnum::values();
+    const auto found = std::find_if(types.begin(), types.end(), [&](const EventTypeEnum &t) { return t.name() == type; });
+    if (found == types.end())
+        throw JsonParseError(QStringLiteral("type"), QStringLiteral("tipo desconhecido: ") + type);
+    e.type = *found;
+    e.payload = json.value("payload", Json());
+    const auto created = parseDateTime(requireText(json, "created_at"));
+    if (!created)
+        throw JsonParseError(QStringLiteral("created_at"), QStringLiteral("data inválida"));
+    e.createdAt = *created;
+    e.handled = strictFlag(json, "handled");
+    e.tries = int(intFromText(json.value("tries", Json(0))).value_or(0));
     return e;
 }

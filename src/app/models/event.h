@@ -22,4 +22,9 @@ struct Event {
     static std::optional<Event> fromIfoodEvent(const Json &json, const Provider &provider);
     // From an order document of the Delivery Much list; none for a stage the loop does not follow.
     static std::optional<Event> fromDeliveryMuchEvent(const Json &json, const Provider &provider);
+
+    // The journal's form. The connection is kept as its id and marketplace only (no tokens): the
+    // reader binds it to the user's live connection of that id.
+    Json toJson() const;
+    static Event fromJson(const Json &json);
 };

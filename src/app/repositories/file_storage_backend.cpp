@@ -15,45 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-[[noreturn]] void fail(const QString &what)
-{
-    throw LocalError(QStringLiteral("Falha ao gravar os dados locais."),
-                     what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
-}
-
-void writePrivateFile(const QString &target, const QByteArray &bytes)
-{
-    const QByteArray tmp = QFile::encodeName(target + QStringLiteral(".tmp"));
-    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        fail(QStringLiteral("abrir arquivo"));
-    // A leftover .tmp from a crash may have other bits; O_CREAT's mode only applies to new files.
-    if (::fchmod(fd, 0600) != 0) {
-        ::close(fd);
-        fail(QStringLiteral("proteger arquivo"));
-    }
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            fail(QStringLiteral("escrever arquivo"));
-        }
-        done += n;
-    }
-    if (::fsync(fd) != 0) {
-        ::close(fd);
-        fail(QStringLiteral("sincronizar arquivo"));
-    }
-    ::close(fd);
-    if (::rename(tmp.constData(), QFile::encodeName(target).constData()) != 0)
-        fail(QStringLiteral("substituir arquivo"));
-}
-} // namespace
-
 FileStorageBackend::FileStorageBackend(QString filePath) : m_path(std::move(filePath)) {}
 
 QString FileStorageBackend::defaultPath() { return AppPaths::dataFolder() + QStringLiteral("/storage.json"); }
@@ -83,7 +44,7 @@ void FileStorageBackend::update(const QString &key, const std::optional<QString>
     else
         map.remove(key);
     AppPaths::makePrivateFolder(QFileInfo(m_path).absolutePath());
-    writePrivateFile(m_path, QJsonDocument(map).toJson(QJsonDocument::Compact));
+    AppPaths::writePrivateFile(m_path, QJsonDocument(map).toJson(QJsonDocument::Compact));
 }
 
 QCoro::Task<> FileStorageBackend::write(QString key, QString value)
