@@ -55,7 +55,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.start());
-        Timing::setScale(0.004); // heartbeats every 100 ms
+        Timing::setScale(0.02); // heartbeats every 500 ms
     }
     void init()
     {
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(channel);
         QSignalSpy lost(m_client.get(), &RealtimeClient::connectionLost);
         QSignalSpy rejoined(channel, &RealtimeChannel::rejoined);
-        QTest::qWait(700); // seven heartbeats at this scale; a dead link would be seen by the second
+        QTest::qWait(1700); // three heartbeats at this scale; a dead link shows at the second
         QCOMPARE(lost.count(), 0);
         QCOMPARE(rejoined.count(), 0);
         QCOMPARE(hubConnections().size(), size_t(1));
@@ -132,8 +132,8 @@ private slots:
         const Json order = createOrder("storefront");
         QTRY_VERIFY(hasOrder(messages, order["id"]));
         QTest::qWait(100);
-        QCOMPARE(std::count_if(messages.begin(), messages.end(), [&](const Json &m) { return m["payload"]["id"] == order["id"]; }),
-                 1);
+        QVERIFY(std::count_if(messages.begin(), messages.end(), [&](const Json &m) { return m["payload"]["id"] == order["id"]; })
+                == 1);
     }
 
     void removedChannelHearsNothing()

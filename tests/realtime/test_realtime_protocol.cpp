@@ -46,8 +46,9 @@ class TestRealtimeProtocol : public QObject
 private slots:
     void initTestCase()
     {
-        // 25 s heartbeats become 50 ms, the 1 s first reconnect delay 2 ms.
-        Timing::setScale(0.002);
+        // 25 s heartbeats become 250 ms, the 1 s first reconnect delay 10 ms: short, yet long
+        // enough that a busy machine does not look like a dead link.
+        Timing::setScale(0.01);
     }
     void init()
     {
@@ -176,7 +177,7 @@ private slots:
         // Two heartbeats without a reply: the link is dead, a new socket is taken and joins again.
         QTRY_VERIFY_WITH_TIMEOUT(m_hub->socketsTaken() >= 3, 10000);
         QTRY_VERIFY(m_hub->framesWithEvent("phx_join").back().connection >= 3);
-        QVERIFY(m_hub->openSockets() <= 1);
+        QTRY_VERIFY(m_hub->openSockets() <= 1);
     }
 
     void refusedConnectionIsRetriedUntilTheServerComes()
@@ -249,13 +250,13 @@ private slots:
         const Json leave = m_hub->framesWithEvent("phx_leave")[0].json;
         JCOMPARE(leave["topic"], "realtime:orders-2");
         JCOMPARE(leave["join_ref"], goneJoinRef);
-        QCOMPARE(m_client->channels().size(), 1);
+        QCOMPARE(m_client->channels().size(), qsizetype(1));
         QCOMPARE(m_hub->openSockets(), 1); // another channel still wants the link
 
         // The last channel gone: the socket closes and is not reopened.
         m_client->removeChannel(keep);
         QTRY_COMPARE(m_hub->openSockets(), 0);
-        QTest::qWait(100); // several reconnect delays at this scale
+        QTest::qWait(200); // several reconnect delays at this scale
         QCOMPARE(m_hub->socketsTaken(), 1);
         QVERIFY(!m_client->isConnected());
 

@@ -77,7 +77,7 @@ private slots:
         const Event back = Event::fromJson(Json::parse(json.dump()));
         QCOMPARE(back.id, e.id);
         QCOMPARE(back.orderId, e.orderId);
-        QCOMPARE(back.provider.id, 41);
+        QCOMPARE(back.provider.id, qint64(41));
         QCOMPARE(back.provider.provider.name(), marketplace);
         QVERIFY(back.type == e.type);
         QVERIFY(back.payload == e.payload);
