@@ -23,7 +23,7 @@ class TestRealtimeDevserver : public QObject
         return url.toString();
     }
     // The topics the hub has on each open connection.
-    Json hubConnections() { return m_server.get(QStringLiteral("/__control/realtime")).json; }
+    Json hubConnections() { return m_server.get(QStringLiteral("/__control/realtime")).json.value("connections", Json::array()); }
     bool hubHasTopic(const std::string &topic)
     {
         for (const Json &c : hubConnections())

@@ -7,6 +7,7 @@
 #include "realtime/realtime_client.h"
 #include "scripted_hub.h"
 
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
