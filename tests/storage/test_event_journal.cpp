@@ -157,7 +157,8 @@ private slots:
     void unreadableJournalIsSetAside_data()
     {
         QTest::addColumn<QByteArray>("contents");
-        QTest::newRow("truncated") << QByteArray(R"({"user_id":3,"events":[{"id":"a","ord)");
+        // Not a raw string: moc loses track of a class after one with unbalanced brackets.
+        QTest::newRow("truncated") << QByteArray("{\"user_id\":3,\"events\":[{\"id\":\"a\",\"ord");
         QTest::newRow("not JSON") << QByteArray("\x00\x01garbage", 9);
         QTest::newRow("no events list") << QByteArray(R"({"user_id":3})");
         QTest::newRow("an event that does not read")
