@@ -154,6 +154,22 @@ private slots:
         QCOMPARE(journalIds(EventJournal(2).pending()), QStringList({"bruno-1"}));
     }
 
+    void failedWriteKeepsEventsForTheNextOne()
+    {
+        EventJournal journal(6);
+        QVERIFY(journal.add({journalEvent("first")}));
+        // A folder where the temp file goes: the write fails, even for root.
+        const QString blocker = journal.filePath() + QStringLiteral(".tmp");
+        QVERIFY(QDir().mkpath(blocker));
+        QVERIFY(!journal.add({journalEvent("second")}));
+        QCOMPARE(journalIds(journal.pending()), QStringList({"first", "second"}));
+        QCOMPARE(journalIds(EventJournal(6).pending()), QStringList({"first"})); // the old file intact
+
+        QVERIFY(QDir().rmdir(blocker));
+        QVERIFY(journal.add({journalEvent("third")}));
+        QCOMPARE(journalIds(EventJournal(6).pending()), QStringList({"first", "second", "third"}));
+    }
+
     void unreadableJournalIsSetAside_data()
     {
         QTest::addColumn<QByteArray>("contents");
