@@ -1,7 +1,9 @@
 // The journal of acknowledged, unhandled marketplace events: private, per user, readable after a
 // crash, and set aside (not fatal) when it does not read.
 #include "test_registry.h"
+#include "core/error_reporter.h"
 #include "core/timing.h"
+#include "fake_http_server.h"
 #include "repositories/event_journal.h"
 #include "test_env.h"
 
@@ -190,6 +192,11 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(contents);
         file.close();
+        FakeHttpServer reports;
+        QVERIFY(reports.start());
+        reports.onJson("POST", "/sentry/api/3/envelope/", 200, "{}");
+        ErrorReporter::init(QStringLiteral("http://pub@127.0.0.1:%1/sentry/3").arg(reports.port()),
+                            QStringLiteral("1.0.0"), nullptr);
 
         EventJournal journal(3);
         QVERIFY(journal.pending().isEmpty());
@@ -199,6 +206,9 @@ private slots:
         QVERIFY(aside.open(QIODevice::ReadOnly));
         QCOMPARE(aside.readAll(), contents); // kept as it was, for a look later
         QVERIFY(!QFile::exists(path));
+        QTRY_COMPARE(reports.requests().size(), 1);
+        QVERIFY(reports.requests().first().body.contains("EventJournalUnreadable"));
+        ErrorReporter::init(QString(), QStringLiteral("1.0.0"), nullptr);
 
         // The journal works on.
         QVERIFY(journal.add({journalEvent("new")}));
