@@ -55,7 +55,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_server.start());
-        Timing::setScale(0.02); // heartbeats every 500 ms
+        Timing::setScale(0.04); // heartbeats every second, join time-out 400 ms
     }
     void init()
     {
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(channel);
         QSignalSpy lost(m_client.get(), &RealtimeClient::connectionLost);
         QSignalSpy rejoined(channel, &RealtimeChannel::rejoined);
-        QTest::qWait(1700); // three heartbeats at this scale; a dead link shows at the second
+        QTest::qWait(3500); // three heartbeats at this scale; a dead link shows at the second
         QCOMPARE(lost.count(), 0);
         QCOMPARE(rejoined.count(), 0);
         QCOMPARE(hubConnections().size(), size_t(1));
@@ -123,7 +123,7 @@ private slots:
         const auto closed = m_server.request("POST", QStringLiteral("/__control/realtime/close"));
         QCOMPARE(closed.status, 200);
         JCOMPARE(closed.json["closed"], 1);
-        QTRY_COMPARE_WITH_TIMEOUT(rejoined.count(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(rejoined.count(), 1, 15000);
         QCOMPARE(joined.count(), 1);
         QVERIFY(hubHasTopic("realtime:orders-1"));
         QCOMPARE(hubConnections().size(), size_t(1));
