@@ -114,23 +114,28 @@ private slots:
 
     void serverDropsTheSocket()
     {
+        // Two channels on the one socket (the owner's and the cashier's): both join again.
         std::vector<Json> messages;
+        std::vector<Json> cashierMessages;
         RealtimeChannel *channel = joinedChannel(QStringLiteral("orders-1"), &messages);
-        QVERIFY(channel);
+        RealtimeChannel *cashier = joinedChannel(QStringLiteral("orders-2"), &cashierMessages);
+        QVERIFY(channel && cashier);
         QSignalSpy joined(channel, &RealtimeChannel::joined);
         QSignalSpy rejoined(channel, &RealtimeChannel::rejoined);
+        QSignalSpy cashierRejoined(cashier, &RealtimeChannel::rejoined);
 
         const auto closed = m_server.request("POST", QStringLiteral("/__control/realtime/close"));
         QCOMPARE(closed.status, 200);
         JCOMPARE(closed.json["closed"], 1);
         QTRY_COMPARE_WITH_TIMEOUT(rejoined.count(), 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(cashierRejoined.count(), 1, 15000);
         QCOMPARE(joined.count(), 1);
-        QVERIFY(hubHasTopic("realtime:orders-1"));
+        QVERIFY(hubHasTopic("realtime:orders-1") && hubHasTopic("realtime:orders-2"));
         QCOMPARE(hubConnections().size(), size_t(1));
 
-        // Broadcasts reach the handler again after the rejoin, once each.
+        // Broadcasts reach both handlers again after the rejoin, once each.
         const Json order = createOrder("storefront");
-        QTRY_VERIFY(hasOrder(messages, order["id"]));
+        QTRY_VERIFY(hasOrder(messages, order["id"]) && hasOrder(cashierMessages, order["id"]));
         QTest::qWait(100);
         QVERIFY(std::count_if(messages.begin(), messages.end(), [&](const Json &m) { return m["payload"]["id"] == order["id"]; })
                 == 1);
