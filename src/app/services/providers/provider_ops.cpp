@@ -53,6 +53,11 @@ void storeInConnectionList(const Provider &refreshed)
     user->providers.append(kept);
 }
 
+TokenRefreshFlight::Refresh refreshOf(const Provider &provider)
+{
+    return [snapshot = provider]() { return ProviderDispatch::refreshToken(snapshot); };
+}
+
 void sortNewestFirst(QList<Event> &events)
 {
     std::stable_sort(events.begin(), events.end(),
@@ -68,9 +73,10 @@ QCoro::Task<QString> ProviderOps::getToken(Provider &provider)
     if (tokenUsable(provider))
         co_return *provider.token;
 
-    const Provider snapshot = provider;
-    const Provider refreshed = co_await TokenRefreshFlight::share(
-        snapshot.id, [snapshot]() { return ProviderDispatch::refreshToken(snapshot); });
+    const qint64 id = provider.id;
+    // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
+    TokenRefreshFlight::Refresh refresh = refreshOf(provider);
+    const Provider refreshed = co_await TokenRefreshFlight::share(id, std::move(refresh));
     copyToken(provider, refreshed);
     storeInConnectionList(refreshed);
     co_return provider.token.value_or(QString());
