@@ -70,8 +70,11 @@ QCoro::Task<QString> ProviderOps::getToken(Provider &provider)
     // Orders and events carry copies of the connection; the list holds the latest token.
     if (const auto listed = listedConnection(provider.id); listed && !tokenUsable(provider) && tokenUsable(*listed))
         copyToken(provider, *listed);
-    if (tokenUsable(provider))
-        co_return *provider.token;
+    if (tokenUsable(provider)) {
+        // A copy: GCC 12 moves from the expression of a co_return, which would empty the caller's token.
+        const QString token = *provider.token;
+        co_return token;
+    }
 
     const qint64 id = provider.id;
     // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
