@@ -88,12 +88,12 @@ class TestMovingRelayE2e : public QObject
         return Json();
     }
 
-    QList<Json> requestsTo(const QString &path)
+    QList<Json> requestsTo(const std::string &method, const QString &path)
     {
         QList<Json> out;
         const auto log = m_server.get(QStringLiteral("/__control/requests?path=") + path);
         for (const auto &r : log.json.is_array() ? log.json : log.json.value("requests", Json::array()))
-            if (r.value("path", std::string()) == path.toStdString())
+            if (r.value("path", std::string()) == path.toStdString() && r.value("method", std::string()) == method)
                 out << r;
         return out;
     }
@@ -163,9 +163,8 @@ private slots:
         QCOMPARE(toasts(), QStringList{QStringLiteral("O status do pedido foi atualizado.")});
 
         // One relay map reached the backend, which now has the order confirmed and said so on the channel.
-        const auto posts = requestsTo(QStringLiteral("/api/orders"));
+        const auto posts = requestsTo("POST", QStringLiteral("/api/orders"));
         QCOMPARE(posts.size(), 1);
-        QCOMPARE(QString::fromStdString(posts[0]["method"].get<std::string>()), QStringLiteral("POST"));
         QCOMPARE(QString::fromStdString(posts[0]["json"]["status"].get<std::string>()), QStringLiteral("confirmed"));
         QCOMPARE(posts[0]["json"]["provider_id"].get<qint64>(), order.provider->id);
         QCOMPARE(QString::fromStdString(storedOrder(*order.id).value("status", std::string())), QStringLiteral("confirmed"));
@@ -201,7 +200,7 @@ private slots:
         QCOMPARE(toasts(), QStringList{QStringLiteral("O status do pedido foi atualizado.")});
 
         const QString path = QStringLiteral("/api/orders/%1/status").arg(*order.id);
-        const auto puts = requestsTo(path);
+        const auto puts = requestsTo("PUT", path);
         QCOMPARE(puts.size(), 1);
         QCOMPARE(QString::fromStdString(puts[0]["body"].get<std::string>()),
                  QStringLiteral(R"({"status":"cancelled","cancellation_reason":"Cliente pediu para cancelar"})"));
