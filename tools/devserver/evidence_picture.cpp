@@ -5,7 +5,7 @@
 #include <array>
 
 namespace {
-quint32 pngCrc(const QByteArray &bytes)
+quint32 evidenceCrc(const QByteArray &bytes)
 {
     static const std::array<quint32, 256> table = [] {
         std::array<quint32, 256> t{};
@@ -23,16 +23,16 @@ quint32 pngCrc(const QByteArray &bytes)
     return crc ^ 0xFFFFFFFFu;
 }
 
-QByteArray be32(quint32 value)
+QByteArray evidenceBe32(quint32 value)
 {
     QByteArray out(4, '\0');
     qToBigEndian(value, out.data());
     return out;
 }
 
-QByteArray chunk(const QByteArray &type, const QByteArray &data)
+QByteArray evidenceChunk(const QByteArray &type, const QByteArray &data)
 {
-    return be32(static_cast<quint32>(data.size())) + type + data + be32(pngCrc(type + data));
+    return evidenceBe32(static_cast<quint32>(data.size())) + type + data + evidenceBe32(evidenceCrc(type + data));
 }
 } // namespace
 
@@ -53,11 +53,11 @@ QByteArray EvidencePicture::png(const QByteArray &name, int width, int height)
     }
     // qCompress prefixes the zlib stream with the uncompressed length; PNG wants the bare stream.
     const QByteArray zlib = qCompress(raw).mid(4);
-    QByteArray header = be32(width) + be32(height);
+    QByteArray header = evidenceBe32(width) + evidenceBe32(height);
     header.append(char(8)); // bit depth
     header.append(char(2)); // truecolour
     header.append(char(0));
     header.append(char(0));
     header.append(char(0));
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) + chunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + evidenceChunk("IHDR", header) + evidenceChunk("IDAT", zlib) + evidenceChunk("IEND", {});
 }
