@@ -61,7 +61,7 @@ OrderStatusEnum statusChangeTarget(const QString &name)
 }
 
 // What the operator answers in the cancellation dialogs.
-class ScriptedPrompt : public CancellationPrompt
+class StatusChangePrompt : public CancellationPrompt
 {
 public:
     std::optional<QString> typed;
@@ -117,7 +117,7 @@ class TestMovingStatusChange : public QObject
     TestEnv m_env;
     FakeHttpServer m_server;
     std::unique_ptr<AppWindow> m_window;
-    ScriptedPrompt m_prompt;
+    StatusChangePrompt m_prompt;
 
     // The store's live orders: 1 Anota AI, 2 UaiRango, 3 Mais Delivery, 4 AiPede, 5 storefront.
     void seedQueue()
@@ -166,7 +166,7 @@ private slots:
         seedQueue();
         m_server.reset();
         m_server.setFallback(nullptr);
-        m_prompt = ScriptedPrompt();
+        m_prompt = StatusChangePrompt();
         for (auto *toast : m_window->root->findChildren<ToastCard *>())
             delete toast;
         LoadingOverlay::hide();
