@@ -211,6 +211,33 @@ private slots:
             QCOMPARE(providers->trailing(), SideBarEntry::Trailing::error);
     }
 
+    // The warning beside "Conexões" comes and goes with the connections.
+    void connectionsWarningFollowsTheConnections()
+    {
+        auto *home = openHome(kOwner);
+        QCOMPARE(entry(home, QStringLiteral("providers"))->trailing(), SideBarEntry::Trailing::error);
+
+        auto healthy = std::make_shared<User>(*currentUser().value());
+        healthy->providers = {std::make_shared<Provider>(*healthy->providers.first())};
+        healthy->providers.first()->status = ProviderStatusEnum::active;
+        currentUser().setValue(healthy);
+        QTRY_COMPARE(entry(home, QStringLiteral("providers"))->trailing(), SideBarEntry::Trailing::none);
+        QVERIFY(entry(home, QStringLiteral("providers"))->toolTip().isEmpty());
+
+        auto lapsed = std::make_shared<User>(*healthy);
+        auto pending = std::make_shared<Provider>(*healthy->providers.first());
+        pending->id = 4;
+        pending->status = ProviderStatusEnum::pending;
+        auto expired = std::make_shared<Provider>(*healthy->providers.first());
+        expired->id = 5;
+        expired->provider = ProviderEnum::deliverymuch;
+        expired->status = ProviderStatusEnum::expired;
+        lapsed->providers = {healthy->providers.first(), pending, expired};
+        currentUser().setValue(lapsed);
+        QTRY_COMPARE(entry(home, QStringLiteral("providers"))->trailing(), SideBarEntry::Trailing::error);
+        QCOMPARE(entry(home, QStringLiteral("providers"))->toolTip(), QStringLiteral("Há conexões expiradas"));
+    }
+
     void highlightAndReportsGroup()
     {
         auto *home = openHome(kOwner);

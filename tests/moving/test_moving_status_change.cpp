@@ -61,7 +61,7 @@ OrderStatusEnum statusChangeTarget(const QString &name)
 }
 
 // What the operator answers in the cancellation dialogs.
-class ScriptedPrompt : public CancellationPrompt
+class StatusChangePrompt : public CancellationPrompt
 {
 public:
     std::optional<QString> typed;
@@ -117,7 +117,7 @@ class TestMovingStatusChange : public QObject
     TestEnv m_env;
     FakeHttpServer m_server;
     std::unique_ptr<AppWindow> m_window;
-    ScriptedPrompt m_prompt;
+    StatusChangePrompt m_prompt;
 
     // The store's live orders: 1 Anota AI, 2 UaiRango, 3 Mais Delivery, 4 AiPede, 5 storefront.
     void seedQueue()
@@ -166,7 +166,7 @@ private slots:
         seedQueue();
         m_server.reset();
         m_server.setFallback(nullptr);
-        m_prompt = ScriptedPrompt();
+        m_prompt = StatusChangePrompt();
         for (auto *toast : m_window->root->findChildren<ToastCard *>())
             delete toast;
         LoadingOverlay::hide();
@@ -444,10 +444,12 @@ private slots:
         QTest::addColumn<QString>("notice");
         QTest::addColumn<QStringList>("calls");
 
-        const QString dm = QStringLiteral("PATCH /dm/orders/mkt-12/accept");
         QTest::newRow("iFood waits, polls, and says it is being processed")
             << "ifood" << "confirmed" << 202 << true << "ok|Sua solicitação foi enviada e está sendo processada.|"
             << QStringList{"POST /ifood/order/v1.0/orders/mkt-11/confirm", "GET /ifood/events/v1.0/events:polling"};
+        QTest::newRow("Delivery Much: updated at once, nothing polled")
+            << "deliverymuch" << "dispatched" << 204 << true << "ok|O status do pedido foi atualizado.|"
+            << QStringList{"PATCH /dm/orders/mkt-12/ready", "POST /api/orders"};
         QTest::newRow("Anota AI: updated, nothing polled")
             << "anotaai" << "confirmed" << 200 << true << "ok|O status do pedido foi atualizado.|"
             << QStringList{"POST /api/orders"};
@@ -493,6 +495,7 @@ private slots:
             if (answer >= 400) {
                 out.body = R"({"message":"Não dá."})";
             } else if (r.path.startsWith(QLatin1String("/api/"))) {
+                out.status = 200;
                 out.body = QByteArray::fromStdString(statusChangeOrderJson(id, marketplace, target).dump());
             }
             return out;
@@ -501,8 +504,14 @@ private slots:
         const Order order = statusChangeOrder(id, marketplace, "confirmed");
         ordersQueue().replaceOrAppend(order);
 
+        // Only iFood waits before its poll; the others finish well inside those 2 s (1 s here).
+        const bool ifood = marketplace == QLatin1String("ifood");
+        Timing::setScale(ifood ? 0.01 : 0.5);
         clock.start();
         QCOMPARE(TestTasks::run(order.changeStatus(targetStatus)), result);
+        const qint64 took = clock.elapsed();
+        if (!ifood)
+            QVERIFY2(took < Timing::scaled(std::chrono::seconds(2)).count(), qPrintable(QString::number(took)));
         QStringList seen;
         for (const auto &r : m_server.requests())
             seen << QString::fromLatin1(r.method) + QLatin1Char(' ') + r.path;

@@ -1,8 +1,10 @@
 #include "test_registry.h"
+#include "app_window.h"
 #include "core/timing.h"
 #include "views/components/orders/preparation_countdown_chip.h"
 
 #include <QImage>
+#include <QVBoxLayout>
 #include <QTest>
 
 using Urgency = PreparationCountdownChip::Urgency;
@@ -93,6 +95,37 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(chip.text(), QStringLiteral("Preparar agora"), 2000);
         AppClock::pin(chipNow().addSecs(61 + 5400));
         QTRY_COMPARE_WITH_TIMEOUT(chip.text(), QStringLiteral("Preparar agora · atrasado 1h30min"), 2000);
+    }
+
+    // Laid out on a card under the product's theme, the whole text shows: drawn wider, the same
+    // pixels come out (an ellipsis would differ).
+    void wholeTextFitsOnACard()
+    {
+        AppWindow::prepareOffline();
+        AppClock::pin(chipNow());
+        QWidget card;
+        card.setStyleSheet(QStringLiteral("QFrame { border: 1px solid gray; }"));
+        card.resize(320, 80);
+        auto *layout = new QVBoxLayout(&card);
+        auto *chip = new PreparationCountdownChip(&card);
+        chip->setPrepareAt(chipNow().addSecs(-5400));
+        layout->addWidget(chip, 0, Qt::AlignLeft);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+
+        const auto draw = [chip](int width) {
+            QImage image(QSize(width, chip->height()), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            chip->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        const int laidOut = chip->width();
+        const QImage asShown = draw(laidOut);
+        chip->resize(laidOut + 200, chip->height());
+        const QImage roomy = draw(laidOut + 200);
+        // Up to where the pill starts to round off on the right.
+        const int compared = laidOut - chip->height() / 2 - 1;
+        QCOMPARE(asShown.copy(0, 0, compared, asShown.height()), roomy.copy(0, 0, compared, roomy.height()));
     }
 
     // The pill is tinted with its colour; the text is painted in it.

@@ -7,7 +7,7 @@
 #include <QTest>
 
 namespace {
-using S = OrderStatusEnum;
+using WorkflowStatus = OrderStatusEnum;
 
 // "confirmed,cancelled" -> statuses; "-" is an empty list.
 QList<OrderStatusEnum> workflowStatusList(const QString &text)
@@ -169,7 +169,7 @@ private slots:
 
             // The card: the same buttons, never the cancel.
             QList<OrderStatusEnum> card = expected;
-            card.removeAll(S(S::cancelled));
+            card.removeAll(WorkflowStatus(WorkflowStatus::cancelled));
             QCOMPARE(workflowStatusText(order.statusesNoCard(&owner)), workflowStatusText(card));
         }
     }
@@ -177,7 +177,7 @@ private slots:
     // The marketplace's own list keeps the marketplace's order; only the final list puts cancel last.
     void rawListKeepsMarketplaceOrder()
     {
-        const Order order = workflowOrder(ProviderEnum::anotaai, S::confirmed, true);
+        const Order order = workflowOrder(ProviderEnum::anotaai, WorkflowStatus::confirmed, true);
         QCOMPARE(workflowStatusText(ProviderEnum(ProviderEnum::anotaai).statusesAvailable(order)),
                  QStringLiteral("cancelled,dispatched"));
         const User owner = workflowUser(RoleEnum::user, {});
@@ -218,7 +218,7 @@ private slots:
             user = std::make_shared<User>(workflowUser(RoleEnum::cashier, {QStringLiteral("orders.view")}));
         currentUser().setValue(user);
 
-        Order order = workflowOrder(ProviderEnum::ifood, S::created, false);
+        Order order = workflowOrder(ProviderEnum::ifood, WorkflowStatus::created, false);
         if (backend != QLatin1String("absent"))
             order.canChangeStatus = backend == QLatin1String("true");
 

@@ -1,5 +1,6 @@
 #include "gallery.h"
 #include "gallery_receipts.h"
+#include "gallery_order_status.h"
 
 #include "controllers/controllers_manager.h"
 #include "controllers/printer_controller.h"
@@ -229,6 +230,7 @@ QList<Gallery::Shot> Gallery::shots()
                                  QStringLiteral("galeria"));
                  }};
     list << Shot{QStringLiteral("balcao-title-bar"), QSize(900, 44), [] { return new BalcaoTitleBar(); }, {}};
+    list << GalleryOrderStatus::shots();
 
     // The pages an operator with big text meets first, and the kit every later page is made of.
     const QStringList large{QStringLiteral("sign-in"),         QStringLiteral("sign-in-narrow"),

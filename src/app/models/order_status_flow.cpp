@@ -6,71 +6,71 @@
 #include "user.h"
 
 namespace {
-using S = OrderStatusEnum;
+using FlowStatus = OrderStatusEnum;
 
 // "R/D": ready for pickup without an address, dispatched with one.
-S flowReadyOrDispatched(bool hasAddress) { return hasAddress ? S::dispatched : S::readyPickup; }
+FlowStatus flowReadyOrDispatched(bool hasAddress) { return hasAddress ? FlowStatus::dispatched : FlowStatus::readyPickup; }
 // "C/D": concluded without an address, dispatched with one.
-S flowConcludedOrDispatched(bool hasAddress) { return hasAddress ? S::dispatched : S::concluded; }
+FlowStatus flowConcludedOrDispatched(bool hasAddress) { return hasAddress ? FlowStatus::dispatched : FlowStatus::concluded; }
 
 // Each marketplace's partner interface accepts different transitions, hence one graph each.
-QList<S> flowIfood(S status, bool address)
+QList<FlowStatus> flowIfood(FlowStatus status, bool address)
 {
     switch (status.value()) {
-    case S::created: return {S::cancelled, S::confirmed};
-    case S::confirmed: return {S::finishingPreparation, S::cancelled};
-    case S::finishingPreparation: return {S::cancelled, flowReadyOrDispatched(address)};
-    case S::readyPickup:
-    case S::dispatched: return {S::cancelled};
+    case FlowStatus::created: return {FlowStatus::cancelled, FlowStatus::confirmed};
+    case FlowStatus::confirmed: return {FlowStatus::finishingPreparation, FlowStatus::cancelled};
+    case FlowStatus::finishingPreparation: return {FlowStatus::cancelled, flowReadyOrDispatched(address)};
+    case FlowStatus::readyPickup:
+    case FlowStatus::dispatched: return {FlowStatus::cancelled};
     default: return {};
     }
 }
 
-QList<S> flowAiPede(S status, bool address)
+QList<FlowStatus> flowAiPede(FlowStatus status, bool address)
 {
     switch (status.value()) {
-    case S::created: return {S::cancelled, S::confirmed};
-    case S::confirmed:
+    case FlowStatus::created: return {FlowStatus::cancelled, FlowStatus::confirmed};
+    case FlowStatus::confirmed:
         if (address)
-            return {S::findingDeliveryman, S::dispatched};
-        return {S::finishingPreparation, S::readyPickup};
-    case S::finishingPreparation: return {S::readyPickup};
-    case S::findingDeliveryman: return {S::dispatched};
-    case S::readyPickup:
-    case S::dispatched: return {S::concluded};
+            return {FlowStatus::findingDeliveryman, FlowStatus::dispatched};
+        return {FlowStatus::finishingPreparation, FlowStatus::readyPickup};
+    case FlowStatus::finishingPreparation: return {FlowStatus::readyPickup};
+    case FlowStatus::findingDeliveryman: return {FlowStatus::dispatched};
+    case FlowStatus::readyPickup:
+    case FlowStatus::dispatched: return {FlowStatus::concluded};
     default: return {};
     }
 }
 
-QList<S> flowDeliveryMuch(S status, bool address)
+QList<FlowStatus> flowDeliveryMuch(FlowStatus status, bool address)
 {
     switch (status.value()) {
-    case S::created: return {S::cancelled, S::confirmed};
-    case S::confirmed: return {flowReadyOrDispatched(address)};
+    case FlowStatus::created: return {FlowStatus::cancelled, FlowStatus::confirmed};
+    case FlowStatus::confirmed: return {flowReadyOrDispatched(address)};
     default: return {};
     }
 }
 
 // Anota AI, UaiRango and Mais Delivery.
-QList<S> flowRelayed(S status, bool address)
+QList<FlowStatus> flowRelayed(FlowStatus status, bool address)
 {
     switch (status.value()) {
-    case S::created: return {S::cancelled, S::confirmed};
-    case S::confirmed: return {S::cancelled, flowReadyOrDispatched(address)};
-    case S::readyPickup:
-    case S::dispatched: return {S::cancelled, S::concluded};
+    case FlowStatus::created: return {FlowStatus::cancelled, FlowStatus::confirmed};
+    case FlowStatus::confirmed: return {FlowStatus::cancelled, flowReadyOrDispatched(address)};
+    case FlowStatus::readyPickup:
+    case FlowStatus::dispatched: return {FlowStatus::cancelled, FlowStatus::concluded};
     default: return {};
     }
 }
 
-QList<S> flowStorefront(S status, bool address)
+QList<FlowStatus> flowStorefront(FlowStatus status, bool address)
 {
     switch (status.value()) {
-    case S::created: return {S::cancelled, S::confirmed};
-    case S::confirmed: return {S::finishingPreparation, S::cancelled};
-    case S::finishingPreparation: return {S::cancelled, flowReadyOrDispatched(address)};
-    case S::readyPickup: return {S::cancelled, flowConcludedOrDispatched(address)};
-    case S::dispatched: return {S::concluded};
+    case FlowStatus::created: return {FlowStatus::cancelled, FlowStatus::confirmed};
+    case FlowStatus::confirmed: return {FlowStatus::finishingPreparation, FlowStatus::cancelled};
+    case FlowStatus::finishingPreparation: return {FlowStatus::cancelled, flowReadyOrDispatched(address)};
+    case FlowStatus::readyPickup: return {FlowStatus::cancelled, flowConcludedOrDispatched(address)};
+    case FlowStatus::dispatched: return {FlowStatus::concluded};
     default: return {};
     }
 }
@@ -100,26 +100,26 @@ QList<OrderStatusEnum> Order::statusesAvailable(const User *user) const
     QList<OrderStatusEnum> moves;
     bool cancel = false;
     for (const auto status : providerEnum().statusesAvailable(*this)) {
-        if (status == S::cancelled)
+        if (status == FlowStatus::cancelled)
             cancel = true;
         else
             moves.append(status);
     }
     if (cancel)
-        moves.append(S::cancelled);
+        moves.append(FlowStatus::cancelled);
     return moves;
 }
 
 QList<OrderStatusEnum> Order::statusesNoCard(const User *user) const
 {
     QList<OrderStatusEnum> moves = statusesAvailable(user);
-    moves.removeAll(S::cancelled);
+    moves.removeAll(FlowStatus::cancelled);
     return moves;
 }
 
 bool Order::aguardandoPreparo(const QDateTime &now) const
 {
-    return isScheduled && prepareAt && *prepareAt > now && (status == S::created || status == S::confirmed);
+    return isScheduled && prepareAt && *prepareAt > now && (status == FlowStatus::created || status == FlowStatus::confirmed);
 }
 
 bool Order::aguardandoPreparo() const

@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QtMath>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -89,11 +90,18 @@ void PreparationCountdownChip::refresh()
     update();
 }
 
+QFont PreparationCountdownChip::paintFont() const
+{
+    // What the painter will use: the chip's font over whatever the widget inherited.
+    return chipFont().resolve(font());
+}
+
 QSize PreparationCountdownChip::sizeHint() const
 {
-    const QFontMetrics fm(chipFont());
-    const int textWidth = fm.horizontalAdvance(m_state.text);
-    const int height = std::max(fm.height(), kChipIconSize) + 2 * kChipPadV;
+    const QFontMetricsF fm(paintFont(), this);
+    // Rounded up with a pixel to spare: a text one pixel short of room gets an ellipsis.
+    const int textWidth = qCeil(fm.horizontalAdvance(m_state.text)) + 1;
+    const int height = std::max(qCeil(fm.height()), kChipIconSize) + 2 * kChipPadV;
     return {kChipPadH + kChipIconSize + kChipGap + textWidth + kChipPadH, height};
 }
 
@@ -119,15 +127,17 @@ void PreparationCountdownChip::paintEvent(QPaintEvent *)
     const int iconY = (height() - kChipIconSize) / 2;
     p.drawPixmap(kChipPadH, iconY, AppIcons::pixmap(shape, color, kChipIconSize, devicePixelRatioF()));
 
-    p.setFont(chipFont());
+    p.setFont(paintFont());
     p.setPen(color);
     const QRect textRect(kChipPadH + kChipIconSize + kChipGap, 0, width() - kChipPadH * 2 - kChipIconSize - kChipGap, height());
     p.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-               QFontMetrics(chipFont()).elidedText(m_state.text, Qt::ElideRight, textRect.width()));
+               p.fontMetrics().elidedText(m_state.text, Qt::ElideRight, textRect.width()));
 }
 
 void PreparationCountdownChip::changeEvent(QEvent *event)
 {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateGeometry();
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
         update();
     QWidget::changeEvent(event);

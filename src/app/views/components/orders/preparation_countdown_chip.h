@@ -43,6 +43,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    QFont paintFont() const;
+
     std::optional<QDateTime> m_prepareAt;
     State m_state;
     PeriodicTimer *m_timer = nullptr;

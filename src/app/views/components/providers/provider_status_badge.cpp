@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QtMath>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -40,11 +41,17 @@ QColor ProviderStatusBadge::color() const
     return m_status.color(AppColors::isDark());
 }
 
+QFont ProviderStatusBadge::paintFont() const
+{
+    // What the painter will use: the badge's font over whatever the widget inherited.
+    return badgeFont().resolve(font());
+}
+
 QSize ProviderStatusBadge::sizeHint() const
 {
-    const QFontMetrics fm(badgeFont());
-    return {kBadgePadH + kBadgeDot + kBadgeGap + fm.horizontalAdvance(m_status.label()) + kBadgePadH,
-            fm.height() + 2 * kBadgePadV};
+    const QFontMetricsF fm(paintFont(), this);
+    return {kBadgePadH + kBadgeDot + kBadgeGap + qCeil(fm.horizontalAdvance(m_status.label())) + 1 + kBadgePadH,
+            qCeil(fm.height()) + 2 * kBadgePadV};
 }
 
 QSize ProviderStatusBadge::minimumSizeHint() const
@@ -66,7 +73,7 @@ void ProviderStatusBadge::paintEvent(QPaintEvent *)
     p.setBrush(c);
     p.drawEllipse(QRectF(kBadgePadH, (height() - kBadgeDot) / 2.0, kBadgeDot, kBadgeDot));
 
-    p.setFont(badgeFont());
+    p.setFont(paintFont());
     p.setPen(c);
     p.drawText(QRect(kBadgePadH + kBadgeDot + kBadgeGap, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft,
                m_status.label());
@@ -75,6 +82,8 @@ void ProviderStatusBadge::paintEvent(QPaintEvent *)
 void ProviderStatusBadge::changeEvent(QEvent *event)
 {
     // The theme swaps the palette: the colour follows.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        updateGeometry();
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         update();
     QWidget::changeEvent(event);

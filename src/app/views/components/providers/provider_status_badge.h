@@ -24,5 +24,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    QFont paintFont() const;
+
     ProviderStatusEnum m_status;
 };
