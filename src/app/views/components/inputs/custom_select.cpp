@@ -12,6 +12,33 @@
 #include <QStyle>
 #include <QToolButton>
 
+namespace {
+// A combo box whose list asks first and keeps to a maximum height.
+class SelectComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<bool()> beforeOpen;
+    int maxListHeight = 0;
+
+    void openNow()
+    {
+        if (maxListHeight > 0 && count() > 0) {
+            const int row = std::max(1, view()->sizeHintForRow(0));
+            setMaxVisibleItems(std::max(1, maxListHeight / row));
+        }
+        QComboBox::showPopup();
+    }
+
+    void showPopup() override
+    {
+        if (beforeOpen && !beforeOpen())
+            return;
+        openNow();
+    }
+};
+} // namespace
+
 CustomSelect::CustomSelect(QWidget *parent) : FormField(parent)
 {
     setObjectName(QStringLiteral("customSelect"));
@@ -22,7 +49,7 @@ CustomSelect::CustomSelect(QWidget *parent) : FormField(parent)
     row->setContentsMargins(14, 0, 8, 0);
     row->setSpacing(4);
 
-    m_combo = new QComboBox(m_frame);
+    m_combo = new SelectComboBox(m_frame);
     m_combo->setObjectName(QStringLiteral("selectCombo"));
     m_combo->setPlaceholderText(QStringLiteral("- Selecione -"));
     m_combo->setMinimumHeight(46);
@@ -107,6 +134,15 @@ void CustomSelect::setClearable(bool clearable)
     m_clearable = clearable;
     refreshClear();
 }
+
+void CustomSelect::setOnOpen(std::function<bool()> action)
+{
+    static_cast<SelectComboBox *>(m_combo)->beforeOpen = std::move(action);
+}
+
+void CustomSelect::openList() { static_cast<SelectComboBox *>(m_combo)->openNow(); }
+
+void CustomSelect::setMaxListHeight(int height) { static_cast<SelectComboBox *>(m_combo)->maxListHeight = height; }
 
 void CustomSelect::refreshClear()
 {
