@@ -1,0 +1,55 @@
+#pragma once
+
+#include "models/enums/order_status_enum.h"
+#include "models/event.h"
+#include "models/ifood/ifood_cancel_reason.h"
+#include "models/ifood/ifood_dispute_alternative.h"
+#include "models/order.h"
+#include "models/provider.h"
+#include "services/base_service.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// iFood's merchant API, called with the connection's own token. The token only ever goes to the
+// configured iFood address.
+class ProviderIfoodService : public BaseService
+{
+public:
+    // The configured iFood address unless one is given.
+    explicit ProviderIfoodService(std::optional<QString> baseUrl = std::nullopt);
+
+    // Events of the connection, all of them acknowledged in one call; a failed acknowledgement
+    // fails the poll.
+    QCoro::Task<QList<Event>> poll(Provider provider);
+    QCoro::Task<bool> ack(Provider provider, QStringList ids);
+    // Refreshes the token in place and returns the connection.
+    QCoro::Task<Provider> refreshToken(Provider provider);
+    // The relay map of the event's order: {data, status, event, provider_id}.
+    QCoro::Task<Json> getOrder(Provider provider, Event event);
+
+    QCoro::Task<> confirmOrder(Order order);
+    QCoro::Task<> startPreparation(Order order);
+    QCoro::Task<> readyToPickup(Order order);
+    QCoro::Task<> dispatch(Order order);
+    QCoro::Task<> requestCancellation(Order order, IfoodCancelReason reason);
+    QCoro::Task<QList<IfoodCancelReason>> getCancelationReasons(Order order);
+
+    // Dispute answers; each polls the connection 2 s later so the settlement comes in at once.
+    QCoro::Task<> acceptCancellation(QString disputeId, Provider provider, std::optional<QString> reason = std::nullopt);
+    QCoro::Task<> rejectCancellation(QString disputeId, Provider provider, QString reason);
+    // `metadata` as the dispute dialog builds it for the alternative's type.
+    QCoro::Task<> cancellationAlternative(IfoodDisputeAlternative alternative, QString disputeId, Json metadata,
+                                          Provider provider);
+
+    // Marks the order in progress and sends the matching call; asks for the reason on a
+    // cancellation. False when nothing was sent.
+    QCoro::Task<bool> handleChangeStatus(Order order, OrderStatusEnum status);
+
+private:
+    QCoro::Task<> useTokenOf(Provider &provider);
+    QCoro::Task<> orderAction(Order order, QString action, QString fallback, std::optional<Json> body = std::nullopt);
+    QCoro::Task<> disputeAnswer(QString path, Json body, Provider provider);
+};
