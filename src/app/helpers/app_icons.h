@@ -13,6 +13,8 @@ public:
         // Navigation frame
         menu, basket, plug, plugOff, team, clipboard, settings, pieChart, barChart, list, printer, support,
         logout, sun, moon, themeAuto, chevronUp, plus,
+        // Disputes
+        receipt, moneyOff, plusCircle, gift,
     };
 
     static QPixmap pixmap(Shape shape, const QColor &color, int size = 20, qreal devicePixelRatio = 2.0);

@@ -19,7 +19,15 @@ class SelectComboBox : public QComboBox
 public:
     using QComboBox::QComboBox;
     std::function<bool()> beforeOpen;
+    std::function<void()> afterClose;
     int maxListHeight = 0;
+
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (afterClose)
+            afterClose();
+    }
 
     void openNow()
     {
@@ -90,6 +98,8 @@ CustomSelect::CustomSelect(QWidget *parent) : FormField(parent)
             setErrorText(m_rule(value()));
         emit valueChanged(value());
     });
+
+    static_cast<SelectComboBox *>(m_combo)->afterClose = [this] { emit listClosed(); };
 
     setControl(m_frame);
     setFocusProxy(m_combo);

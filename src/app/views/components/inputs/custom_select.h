@@ -47,6 +47,8 @@ public:
 
 signals:
     void valueChanged(const QVariant &value);
+    // The open list closed, chosen or not.
+    void listClosed();
 
 protected:
     void showErrorState(bool error) override;
