@@ -305,7 +305,7 @@ private slots:
         pressButton(dialog->continueButton());
         QTRY_VERIFY(out->done);
         QVERIFY(out->value);
-        QCOMPARE(out->value->dump(), std::string(R"({"additionalTimeInMinutes":20,"additionalTimeReason":"OPERATIONAL_ISSUES"})"));
+        QCOMPARE(out->value->dump(), std::string("{\"additionalTimeInMinutes\":20,\"additionalTimeReason\":\"OPERATIONAL_ISSUES\"}"));
     }
 
     void amountAlternative_data()

@@ -359,7 +359,7 @@ private slots:
         QTRY_VERIFY(out->done);
         const auto sent = m_ifood.requestsTo(QStringLiteral("/ifood/order/v1.0/disputes/disp-1/accept"));
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent[0].body, QByteArray(R"({"reason":"HIGH_STORE_DEMAND"})"));
+        QCOMPARE(sent[0].body, QByteArray("{\"reason\":\"HIGH_STORE_DEMAND\"}"));
     }
 
     void rejectSendsTheTypedReason()
@@ -377,7 +377,7 @@ private slots:
         QTRY_VERIFY(out->done);
         const auto sent = m_ifood.requestsTo(QStringLiteral("/ifood/order/v1.0/disputes/disp-1/reject"));
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent[0].body, QByteArray(R"({"reason":"Saiu \"quente\" às 18h"})"));
+        QCOMPARE(sent[0].body, QByteArray("{\"reason\":\"Saiu \\\"quente\\\" às 18h\"}"));
         QCOMPARE(sent[0].header("authorization"), QByteArray("Bearer tok-ifood-31"));
     }
 
@@ -398,14 +398,14 @@ private slots:
         QTRY_VERIFY(out->done);
         const auto sent = m_ifood.requestsTo(QStringLiteral("/ifood/order/v1.0/disputes/disp-1/alternatives/alt-refund"));
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent[0].body, QByteArray(R"({"type":"REFUND","metadata":{"amount":{"value":"1234","currency":"BRL"}}})"));
+        QCOMPARE(sent[0].body, QByteArray("{\"type\":\"REFUND\",\"metadata\":{\"amount\":{\"value\":\"1234\",\"currency\":\"BRL\"}}}"));
     }
 
     void aFailedAnswerKeepsTheDialogForAnotherTry()
     {
         FakeHttpServer::Response refused;
         refused.status = 409;
-        refused.body = R"({"message":"Disputa já encerrada"})";
+        refused.body = "{\"message\":\"Disputa já encerrada\"}";
         m_ifood.on("POST", QStringLiteral("/ifood/order/v1.0/disputes/disp-1/accept"), refused);
         m_ifood.onJson("POST", QStringLiteral("/ifood/order/v1.0/disputes/disp-1/accept"), 201, "{}");
         DisputeFixture fixture;

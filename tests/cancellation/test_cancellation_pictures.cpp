@@ -149,7 +149,7 @@ private slots:
         QFETCH(bool, requested);
         QTemporaryDir folder;
         NetworkImageCache cache(folder.path());
-        m_ifood.onJson("GET", QStringLiteral("/missing.png"), 404, R"({"message":"not found"})");
+        m_ifood.onJson("GET", QStringLiteral("/missing.png"), 404, "{\"message\":\"not found\"}");
         FakeHttpServer::Response text;
         text.body = "hello";
         text.contentType = "image/png";

@@ -13,7 +13,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QtConcurrent>
+#include <QtConcurrentRun>
 #include <memory>
 
 namespace {
@@ -100,7 +100,7 @@ QCoro::Task<QImage> NetworkImageCache::load(QUrl url, QSize fitIn, QList<Header>
         QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
                          [progress](qint64 received, qint64 total) { progress(received, total > 0 ? total : -1); });
     }
-    co_await qCoro(reply.get()).waitForFinished();
+    co_await reply.get();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
         qCInfo(lcHttp) << "picture not loaded:" << url.toString(QUrl::RemoveQuery) << status << reply->errorString();

@@ -370,31 +370,25 @@ void DisputeDialog::setExpired()
     m_close->show();
 }
 
-void DisputeDialog::refreshSizes()
+void DisputeDialog::fitWindow(const QSize &window)
 {
-    const QWidget *root = OverlayHost::rootFor(this);
-    if (!root)
-        return;
-    m_body->setMaximumHeight(std::max(120, root->height() / 2));
-    const int dialogWidth = dialogWidthFor(root->width());
+    m_body->setMaximumHeight(std::max(120, window.height() / 2));
+    const int dialogWidth = dialogWidthFor(window.width());
     const int buttonWidth = int(dialogWidth * 0.9 / (m_dispute.alternatives.size() + 2));
     for (CustomButton *button : m_answerButtons)
         button->setButtonWidth(buttonWidth);
     // The body asks for what it holds, up to its cap, so a short request makes a short dialog.
-    if (QWidget *inner = m_body->widget())
-        m_body->setMinimumHeight(std::min(m_body->maximumHeight(), inner->sizeHint().height()));
-}
-
-void DisputeDialog::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    refreshSizes();
+    if (QWidget *inner = m_body->widget()) {
+        const int innerWidth = std::max(200, dialogWidth - 48);
+        const int wanted = inner->hasHeightForWidth() ? inner->heightForWidth(innerWidth) : inner->sizeHint().height();
+        m_body->setMinimumHeight(std::min(m_body->maximumHeight(), wanted));
+    }
 }
 
 bool DisputeDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && watched == OverlayHost::rootFor(this))
-        refreshSizes();
+    if (event->type() == QEvent::Resize && watched->isWidgetType() && watched == OverlayHost::rootFor(this))
+        fitWindow(static_cast<QWidget *>(watched)->size());
     return QWidget::eventFilter(watched, event);
 }
 
@@ -479,6 +473,7 @@ QCoro::Task<> DisputeDialog::open(QWidget *context, IfoodHandshakeDispute disput
         co_return;
     auto *content = new DisputeDialog(std::move(dispute), std::move(order), std::move(provider), controller);
     root->installEventFilter(content);
+    content->fitWindow(root->size());
     AlertDialogOptions options;
     options.dismissible = false;
     options.showCloseButton = false;

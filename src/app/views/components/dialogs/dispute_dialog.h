@@ -53,7 +53,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     QWidget *buildLeft();
@@ -63,7 +62,8 @@ private:
     void startTimer();
     void tick();
     void setExpired();
-    void refreshSizes();
+    // Body height and button widths follow the window the dialog is shown in.
+    void fitWindow(const QSize &window);
     QCoro::Task<> showOrder();
     QCoro::Task<> openEvidence(int index);
     void answered(bool ok);
