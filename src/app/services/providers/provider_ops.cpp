@@ -1,0 +1,121 @@
+#include "provider_ops.h"
+
+#include "core/timing.h"
+#include "provider_dispatch.h"
+#include "repositories/global_state.h"
+#include "token_refresh_flight.h"
+
+#include <QSet>
+#include <algorithm>
+#include <chrono>
+
+using namespace std::chrono_literals;
+
+namespace {
+// A token stays in use until 30 s past its recorded expiry (which iFood refreshes already put
+// 30 s early), so it is used right to the end of its lifetime.
+bool tokenUsable(const Provider &provider)
+{
+    return provider.token && provider.tokenExpiration && *provider.tokenExpiration >= AppClock::now().addSecs(-30);
+}
+
+std::shared_ptr<Provider> listedConnection(qint64 id)
+{
+    const auto &user = currentUser().value();
+    if (!user)
+        return nullptr;
+    for (const auto &entry : user->providers) {
+        if (entry && entry->id == id)
+            return entry;
+    }
+    return nullptr;
+}
+
+void copyToken(Provider &to, const Provider &from)
+{
+    to.token = from.token;
+    to.tokenExpiration = from.tokenExpiration;
+    to.refreshToken = from.refreshToken;
+}
+
+// Puts the refreshed values in the user's list: the shared object is kept (every holder sees the
+// new token) and moved to the end; no change is announced.
+void storeInConnectionList(const Provider &refreshed)
+{
+    const auto &user = currentUser().value();
+    if (!user)
+        return;
+    std::shared_ptr<Provider> kept = listedConnection(refreshed.id);
+    if (!kept)
+        kept = std::make_shared<Provider>(refreshed);
+    copyToken(*kept, refreshed);
+    user->providers.removeIf([&](const std::shared_ptr<Provider> &entry) { return !entry || entry->id == refreshed.id; });
+    user->providers.append(kept);
+}
+
+void sortNewestFirst(QList<Event> &events)
+{
+    std::stable_sort(events.begin(), events.end(),
+                     [](const Event &a, const Event &b) { return a.createdAt > b.createdAt; });
+}
+} // namespace
+
+QCoro::Task<QString> ProviderOps::getToken(Provider &provider)
+{
+    // Orders and events carry copies of the connection; the list holds the latest token.
+    if (const auto listed = listedConnection(provider.id); listed && !tokenUsable(provider) && tokenUsable(*listed))
+        copyToken(provider, *listed);
+    if (tokenUsable(provider))
+        co_return *provider.token;
+
+    const Provider snapshot = provider;
+    const Provider refreshed = co_await TokenRefreshFlight::share(
+        snapshot.id, [snapshot]() { return ProviderDispatch::refreshToken(snapshot); });
+    copyToken(provider, refreshed);
+    storeInConnectionList(refreshed);
+    co_return provider.token.value_or(QString());
+}
+
+QCoro::Task<QList<Event>> ProviderOps::polling(Provider provider)
+{
+    // Delivery Much is polled only where the backend asked this device to.
+    const bool polled = provider.provider == ProviderEnum::ifood
+                        || (provider.provider == ProviderEnum::deliverymuch && provider.shouldPoll);
+    if (!polled)
+        co_return QList<Event>{};
+
+    QList<Event> events = co_await ProviderDispatch::poll(provider);
+    sortNewestFirst(events);
+
+    // Read the queue after the poll: another poll may have added events meanwhile.
+    QList<Event> queue = eventsQueue().value();
+    QSet<QString> seen;
+    for (const auto &event : queue)
+        seen.insert(event.id);
+    QList<Event> kept;
+    for (const auto &event : events) {
+        if (seen.contains(event.id))
+            continue;
+        seen.insert(event.id);
+        kept << event;
+    }
+    queue.append(kept);
+    sortNewestFirst(queue);
+    eventsQueue().setValue(queue);
+    co_return kept;
+}
+
+QCoro::Task<std::optional<Order>> ProviderOps::getOrder(Provider provider, Event event)
+{
+    return ProviderDispatch::getOrder(std::move(provider), std::move(event));
+}
+
+Json ProviderOps::getAuthData(const Provider &provider, const Json &value)
+{
+    if (provider.provider == ProviderEnum::ifood) {
+        Json out = Json::object();
+        out["code"] = value;
+        return out;
+    }
+    return value;
+}
