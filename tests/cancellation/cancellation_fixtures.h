@@ -76,6 +76,7 @@ struct DisputeFixture {
         p.id = 31;
         p.provider = ProviderEnum::ifood;
         p.token = QStringLiteral("tok-ifood-31");
+        p.tokenExpiration = QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC);
         return p;
     }
 

@@ -46,10 +46,11 @@ void pickFromList(CustomSelect *select, const QString &text)
     QTRY_VERIFY(view->isVisible());
     const int row = combo->findText(text);
     QVERIFY2(row >= 0, qPrintable(text));
-    const QModelIndex index = view->model()->index(row, 0);
-    view->scrollTo(index);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+    // The keyboard picks it: a click right after the list opens is taken for the opening click.
+    view->setCurrentIndex(view->model()->index(row, 0));
+    QTest::keyClick(view, Qt::Key_Return);
     QTRY_VERIFY(!view->isVisible());
+    QCOMPARE(combo->currentText(), text);
 }
 
 QStringList listTexts(CustomSelect *select)

@@ -57,6 +57,7 @@ Provider ifoodConnection()
     p.id = 31;
     p.provider = ProviderEnum::ifood;
     p.token = QStringLiteral("token-da-galeria");
+    p.tokenExpiration = QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::UTC);
     return p;
 }
 

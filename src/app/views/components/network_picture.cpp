@@ -109,13 +109,15 @@ QCoro::Task<> NetworkPicture::fetch(QSize fitIn, int generation)
     m_total = -1;
     update();
     NetworkImageCache &cache = m_cache ? *m_cache : NetworkImageCache::shared();
-    const QImage image = co_await cache.load(m_url, fitIn, m_headers, [self, generation](qint64 received, qint64 total) {
+    // Named, not a temporary of the awaited call: g++ 12 destroys such temporaries twice.
+    NetworkImageCache::Progress progress = [self, generation](qint64 received, qint64 total) {
         if (!self || self->m_generation != generation)
             return;
         self->m_received = received;
         self->m_total = total;
         self->update();
-    });
+    };
+    const QImage image = co_await cache.load(m_url, fitIn, m_headers, std::move(progress));
     if (!self || self->m_generation != generation)
         co_return;
     m_loading = false;

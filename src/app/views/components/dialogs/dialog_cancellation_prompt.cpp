@@ -25,11 +25,13 @@ QCoro::Task<std::optional<IfoodCancelReason>> DialogCancellationPrompt::ifoodRea
     // Copied before the first wait: the caller's order may be gone by the time the list opens.
     const Order copy = order;
     QPointer<CancellationController> controller = m_controller.get();
-    co_return co_await ReasonChoiceDialog::askIfoodReason(context(), [controller, copy]() -> QCoro::Task<QList<IfoodCancelReason>> {
+    // Named, not a temporary of the awaited call: g++ 12 destroys such temporaries twice.
+    ReasonChoiceDialog::ReasonsLoader loader = [controller, copy]() -> QCoro::Task<QList<IfoodCancelReason>> {
         if (!controller)
             co_return QList<IfoodCancelReason>{};
         co_return co_await controller->doGetCancelReasons(copy);
-    });
+    };
+    co_return co_await ReasonChoiceDialog::askIfoodReason(context(), std::move(loader));
 }
 
 QCoro::Task<std::optional<QString>> DialogCancellationPrompt::reasonText()

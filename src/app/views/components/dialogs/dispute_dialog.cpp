@@ -460,9 +460,11 @@ QCoro::Task<> DisputeDialog::openEvidence(int index)
         urls.append(QUrl(media.url));
     QPointer<CancellationController> controller = m_controller;
     const Provider provider = m_provider;
-    co_await FullscreenGallery::open(this, urls, index, [controller, provider](const QUrl &url) {
+    // Named, not a temporary of the awaited call: g++ 12 destroys such temporaries twice.
+    FullscreenGallery::HeadersFor headersFor = [controller, provider](const QUrl &url) {
         return controller ? controller->evidenceHeaders(url, provider) : NetworkPicture::Headers{};
-    });
+    };
+    co_await FullscreenGallery::open(this, urls, index, std::move(headersFor));
 }
 
 QCoro::Task<> DisputeDialog::open(QWidget *context, IfoodHandshakeDispute dispute, Order order, Provider provider,
