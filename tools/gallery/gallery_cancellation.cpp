@@ -14,6 +14,7 @@
 #include "views/components/inputs/custom_text_field.h"
 #include "views/components/inputs/money_field.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>

@@ -56,8 +56,12 @@ FullscreenGallery::FullscreenGallery(QList<QUrl> urls, int index, HeadersFor hea
     m_bar->setObjectName(QStringLiteral("galleryBar"));
     auto *barRow = new QHBoxLayout(m_bar);
     barRow->setContentsMargins(8, 0, 8, 0);
-    auto *back = galleryRoundButton(m_bar, AppIcons::chevronLeft, QStringLiteral("Voltar"), 40, 22);
+    auto *back = galleryRoundButton(m_bar, AppIcons::chevronLeft, QStringLiteral("Voltar"), 40, 24);
     back->setObjectName(QStringLiteral("galleryBack"));
+    back->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 20px; }"
+                                       "QToolButton:hover { background: rgba(255,255,255,40); }"
+                                       "QToolButton:focus { border: 2px solid %1; }")
+                            .arg(AppColors::css(AppColors::secondary())));
     connect(back, &QToolButton::clicked, this, &FullscreenGallery::dismiss);
     barRow->addWidget(back);
     m_title = new QLabel(m_bar);
