@@ -59,7 +59,6 @@ FullscreenGallery::FullscreenGallery(QList<QUrl> urls, int index, HeadersFor hea
     auto *back = galleryRoundButton(m_bar, AppIcons::chevronLeft, QStringLiteral("Voltar"), 40, 24);
     back->setObjectName(QStringLiteral("galleryBack"));
     back->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; border-radius: 20px; }"
-                                       "QToolButton:hover { background: rgba(255,255,255,40); }"
                                        "QToolButton:focus { border: 2px solid %1; }")
                             .arg(AppColors::css(AppColors::secondary())));
     connect(back, &QToolButton::clicked, this, &FullscreenGallery::dismiss);
