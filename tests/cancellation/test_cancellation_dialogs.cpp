@@ -8,6 +8,7 @@
 #include "models/ifood/ifood_handshake_dispute.h"
 #include "models/order.h"
 #include "test_env.h"
+#include "main/app_root.h"
 #include "views/components/dialogs/dialog_cancellation_prompt.h"
 #include "views/components/dialogs/dispute_alternative_dialog.h"
 #include "views/components/dialogs/reason_choice_dialog.h"
@@ -370,6 +371,29 @@ private slots:
         QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("alternativeAmountLead"))->text().contains(QStringLiteral("Máximo")));
         dialog.amountField()->setCents(99999999);
         QVERIFY(dialog.amountField()->validate());
+    }
+
+    // The marketplace clients reach the real dialogs in the program's window while it lives, and
+    // nothing once it is gone.
+    void appRootInstallsTheRealPrompt()
+    {
+        QVERIFY(!CancellationPrompt::installed());
+        {
+            App app;
+            app.resize(1100, 760);
+            app.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&app));
+            CancellationPrompt *prompt = CancellationPrompt::installed();
+            QVERIFY(dynamic_cast<DialogCancellationPrompt *>(prompt));
+            auto out = startDialog(prompt->reasonText());
+            ReasonTextDialog *dialog = nullptr;
+            QTRY_VERIFY((dialog = app.findChild<ReasonTextDialog *>()));
+            QTest::keyClicks(dialog->field()->textEdit(), QStringLiteral("Cliente desistiu"));
+            pressButton(dialog->findChild<CustomButton *>(QStringLiteral("reasonContinue")));
+            QTRY_VERIFY(out->done);
+            QCOMPARE(out->value, std::optional<QString>(QStringLiteral("Cliente desistiu")));
+        }
+        QVERIFY(!CancellationPrompt::installed());
     }
 
     // A dialog whose window goes away ends as a cancel: nothing is sent.

@@ -22,6 +22,7 @@
 #include "views/components/orders/order_summary_view.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -403,6 +404,39 @@ private slots:
         const auto sent = m_ifood.requestsTo(QStringLiteral("/ifood/order/v1.0/disputes/disp-1/alternatives/alt-refund"));
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].body, QByteArray("{\"type\":\"REFUND\",\"metadata\":{\"amount\":{\"value\":\"1234\",\"currency\":\"BRL\"}}}"));
+    }
+
+    // Everything an answer needs is reachable from the keyboard; Escape never drops a dispute.
+    void answeredFromTheKeyboard()
+    {
+        m_ifood.onJson("POST", QStringLiteral("/ifood/order/v1.0/disputes/disp-1/reject"), 201, "{}");
+        QVERIFY(m_window->activate());
+        DisputeFixture fixture;
+        fixture.evidenceUrls = {QStringLiteral("http://127.0.0.1:9/a.png")};
+        DisputeDialog *dialog = nullptr;
+        auto out = openDispute(fixture, &dialog);
+        QTRY_VERIFY(QApplication::focusWidget() && dialog->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::qWait(20);
+        QCOMPARE(AppDialog::openOn(root()).size(), 1);
+
+        QStringList reached;
+        auto *reject = dialog->findChild<CustomButton *>(QStringLiteral("disputeReject"));
+        for (int i = 0; i < 8 && QApplication::focusWidget() != reject; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->accessibleName();
+        }
+        QVERIFY2(QApplication::focusWidget() == reject, qPrintable(reached.join(QStringLiteral(", "))));
+        QVERIFY(reached.contains(QStringLiteral("Abrir evidência 1")));
+        QTest::keyClick(reject, Qt::Key_Space);
+        ReasonTextDialog *reason = nullptr;
+        QTRY_VERIFY((reason = root()->findChild<ReasonTextDialog *>()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(reason->field()->textEdit()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Pedido saiu no horario"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(out->done);
+        QCOMPARE(m_ifood.requestsTo(QStringLiteral("/ifood/order/v1.0/disputes/disp-1/reject")).size(), 1);
     }
 
     void aFailedAnswerKeepsTheDialogForAnotherTry()
