@@ -334,15 +334,27 @@ private slots:
         QCOMPARE(m_server.get("/api/customers?provider=rappi", m_token).status, 422);
     }
 
+    void counterLinkOpensAPage_data()
+    {
+        QTest::addColumn<QString>("tema"); // empty: no theme word
+        QTest::addColumn<QByteArray>("background");
+        QTest::newRow("dark, as the app says it") << "escuro" << QByteArray("#1E1B1A");
+        QTest::newRow("light") << "claro" << QByteArray("#FFFFFF");
+        QTest::newRow("following the system") << "" << QByteArray("#FFFFFF");
+    }
     void counterLinkOpensAPage()
     {
-        const auto link = m_server.json("POST", "/api/balcao/link", {{"tema", "dark"}}, m_token);
+        QFETCH(QString, tema);
+        QFETCH(QByteArray, background);
+        const Json body = tema.isEmpty() ? Json::object() : Json{{"tema", tema.toStdString()}};
+        const auto link = m_server.json("POST", "/api/balcao/link", body, m_token);
         QCOMPARE(link.status, 201);
         const QUrl url(QString::fromStdString(link.json["url"].get<std::string>()));
         QCOMPARE(url.port(), int(m_server.port()));
         const auto page = m_server.request("GET", url.path() + "?" + url.query());
         QCOMPARE(page.status, 200);
         QVERIFY(page.body.contains("Pedido no balcão"));
+        QVERIFY(page.body.contains(background));
         QCOMPARE(m_server.request("GET", "/balcao?sessao=velha").status, 404);
     }
 };

@@ -69,7 +69,9 @@ HttpReply CounterPage::page(HttpRequest &request)
     if (!m_context.state.counterSessions.count(session.toStdString()))
         return HttpReply::html(404, "<!doctype html><meta charset=\"utf-8\"><h1>Link expirado</h1>"
                                     "<p>Gere um novo link pelo botão Novo pedido.</p>");
-    const bool dark = request.queryValue("tema") == QLatin1String("dark");
+    // The app sends "claro" or "escuro" (none when it follows the system).
+    const QString tema = request.queryValue("tema");
+    const bool dark = tema == QLatin1String("escuro") || tema == QLatin1String("dark");
     QString html = QString::fromUtf8(kPage);
     html.replace("%BG%", dark ? "#1E1B1A" : "#FFFFFF");
     html.replace("%FG%", dark ? "#F5F2F0" : "#1E1B1A");

@@ -286,6 +286,27 @@ void draw(QPainter &p, AppIcons::Shape shape, const QColor &color)
         p.drawArc(QRectF(7.5, 4, 4.5, 4.5), 0, 270 * 16);
         p.drawArc(QRectF(12, 4, 4.5, 4.5), -90 * 16, 270 * 16);
         break;
+    case AppIcons::clock:
+        p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+        p.drawLine(QPointF(12, 7.5), QPointF(12, 12));
+        p.drawLine(QPointF(12, 12), QPointF(15, 14));
+        break;
+    case AppIcons::alarm: {
+        // A bell with a clapper and two ringing strokes.
+        QPainterPath bell;
+        bell.moveTo(6.5, 16.5);
+        bell.lineTo(6.5, 11);
+        bell.cubicTo(6.5, 7.5, 9, 5, 12, 5);
+        bell.cubicTo(15, 5, 17.5, 7.5, 17.5, 11);
+        bell.lineTo(17.5, 16.5);
+        p.drawPath(bell);
+        p.drawLine(QPointF(5, 16.5), QPointF(19, 16.5));
+        p.drawLine(QPointF(10.5, 19.5), QPointF(13.5, 19.5));
+        p.drawLine(QPointF(12, 3), QPointF(12, 5));
+        p.drawArc(QRectF(2, 4, 6, 8), 110 * 16, 70 * 16);
+        p.drawArc(QRectF(16, 4, 6, 8), 0, 70 * 16);
+        break;
+    }
     }
 }
 } // namespace

@@ -15,6 +15,8 @@ public:
         logout, sun, moon, themeAuto, chevronUp, plus,
         // Disputes
         receipt, moneyOff, plusCircle, gift,
+        // Order timing
+        clock, alarm,
     };
 
     static QPixmap pixmap(Shape shape, const QColor &color, int size = 20, qreal devicePixelRatio = 2.0);

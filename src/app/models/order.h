@@ -15,6 +15,7 @@
 #include <optional>
 
 struct Impressora;
+struct User;
 
 // One order of any marketplace, in the backend's shape.
 struct Order {
@@ -60,6 +61,22 @@ struct Order {
 
     // Storefront orders come without a connection.
     ProviderEnum providerEnum() const { return provider ? provider->provider : ProviderEnum(ProviderEnum::storefront); }
+
+    // The moves the operator is offered, in button order (cancel last); empty when `user` may not
+    // move orders (or there is none) and the backend did not allow it for this order.
+    QList<OrderStatusEnum> statusesAvailable(const User *user) const;
+    // The same for the signed-in user.
+    QList<OrderStatusEnum> statusesAvailable() const;
+    // The compact card's buttons: never a cancel.
+    QList<OrderStatusEnum> statusesNoCard(const User *user) const;
+    QList<OrderStatusEnum> statusesNoCard() const;
+    // A scheduled order still waiting for its preparation time.
+    bool aguardandoPreparo(const QDateTime &now) const;
+    bool aguardandoPreparo() const;
+
+    // Carries out a move through the order's marketplace, with the overlay and the notices.
+    // True when it went through. Lives with the status workflow, not in the record.
+    QCoro::Task<bool> changeStatus(OrderStatusEnum newStatus) const;
 
     // The receipt for this printer's paper, as PDF bytes. Built off the interface thread.
     QCoro::Task<QByteArray> generatePdf(Impressora printer) const;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "order_status_enum.h"
+
 #include <QList>
 #include <QString>
+
+struct Order;
 
 // The marketplace of a connection or an order. The index order is what every dispatch switches on.
 class ProviderEnum
@@ -23,6 +27,10 @@ public:
     static const QList<ProviderEnum> &values();
     // Everything a user may connect: all but the storefront.
     static QList<ProviderEnum> conectaveis();
+
+    // The moves this marketplace accepts for the order's status and address, as the marketplace
+    // lists them (not yet in button order, no permission check).
+    QList<OrderStatusEnum> statusesAvailable(const Order &order) const;
 
 private:
     Value m_value;

@@ -5,6 +5,8 @@
 #include "core/timing.h"
 #include "provider_delivery_much_service.h"
 #include "provider_ifood_service.h"
+#include "provider_relay_service.h"
+#include "provider_storefront_service.h"
 #include "services/order_service.h"
 #include "services/provider_service.h"
 
@@ -19,13 +21,14 @@ QCoro::Task<> writeTokenBack(Provider provider)
     co_await service.update(std::move(provider));
 }
 
-// The relayed marketplaces and the storefront are routed once their clients land here.
+// The relayed marketplaces go through the backend's relay, the storefront through its own endpoint.
 QCoro::Task<bool> changeRelayedStatus(Order order, OrderStatusEnum status)
 {
-    Q_UNUSED(order);
-    Q_UNUSED(status);
-    throw defaultException();
-    co_return false;
+    const ProviderEnum marketplace = order.providerEnum();
+    if (marketplace == ProviderEnum::storefront)
+        co_return co_await ProviderStorefrontService::handleChangeStatus(std::move(order), status);
+    ProviderRelayService service(marketplace);
+    co_return co_await service.handleChangeStatus(std::move(order), status);
 }
 } // namespace
 

@@ -53,6 +53,11 @@ void storeInConnectionList(const Provider &refreshed)
     user->providers.append(kept);
 }
 
+TokenRefreshFlight::Refresh refreshOf(const Provider &provider)
+{
+    return [snapshot = provider]() { return ProviderDispatch::refreshToken(snapshot); };
+}
+
 void sortNewestFirst(QList<Event> &events)
 {
     std::stable_sort(events.begin(), events.end(),
@@ -65,12 +70,16 @@ QCoro::Task<QString> ProviderOps::getToken(Provider &provider)
     // Orders and events carry copies of the connection; the list holds the latest token.
     if (const auto listed = listedConnection(provider.id); listed && !tokenUsable(provider) && tokenUsable(*listed))
         copyToken(provider, *listed);
-    if (tokenUsable(provider))
-        co_return *provider.token;
+    if (tokenUsable(provider)) {
+        // A copy: GCC 12 moves from the expression of a co_return, which would empty the caller's token.
+        const QString token = *provider.token;
+        co_return token;
+    }
 
-    const Provider snapshot = provider;
-    const Provider refreshed = co_await TokenRefreshFlight::share(
-        snapshot.id, [snapshot]() { return ProviderDispatch::refreshToken(snapshot); });
+    const qint64 id = provider.id;
+    // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
+    TokenRefreshFlight::Refresh refresh = refreshOf(provider);
+    const Provider refreshed = co_await TokenRefreshFlight::share(id, std::move(refresh));
     copyToken(provider, refreshed);
     storeInConnectionList(refreshed);
     co_return provider.token.value_or(QString());

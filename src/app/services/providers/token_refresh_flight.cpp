@@ -13,12 +13,14 @@ QHash<qint64, std::shared_ptr<TokenRefreshFlight>> &tokenFlights()
 
 QCoro::Task<Provider> TokenRefreshFlight::share(qint64 providerId, Refresh refresh)
 {
-    if (auto flight = tokenFlights().value(providerId)) {
-        if (!flight->m_done)
-            co_await qCoro(flight.get(), &TokenRefreshFlight::landed);
-        if (flight->m_error)
-            std::rethrow_exception(flight->m_error);
-        co_return *flight->m_result;
+    std::shared_ptr<TokenRefreshFlight> running = tokenFlights().value(providerId);
+    if (running) {
+        if (!running->m_done)
+            co_await qCoro(running.get(), &TokenRefreshFlight::landed);
+        if (running->m_error)
+            std::rethrow_exception(running->m_error);
+        Provider shared = *running->m_result;
+        co_return shared;
     }
 
     auto flight = std::make_shared<TokenRefreshFlight>();
@@ -33,7 +35,9 @@ QCoro::Task<Provider> TokenRefreshFlight::share(qint64 providerId, Refresh refre
     Q_EMIT flight->landed();
     if (flight->m_error)
         std::rethrow_exception(flight->m_error);
-    co_return *flight->m_result;
+    // A copy: co_return of the member itself would move it away from the callers still waiting.
+    Provider mine = *flight->m_result;
+    co_return mine;
 }
 
 int TokenRefreshFlight::inFlight()

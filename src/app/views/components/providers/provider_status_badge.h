@@ -1,0 +1,28 @@
+#pragma once
+
+#include "models/enums/provider_status_enum.h"
+
+#include <QWidget>
+
+// A connection's status as a pill: a dot and the label on the status colour at 12 %.
+class ProviderStatusBadge : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ProviderStatusBadge(ProviderStatusEnum status, QWidget *parent = nullptr);
+
+    void setStatus(ProviderStatusEnum status);
+    ProviderStatusEnum status() const { return m_status; }
+    // The colour of the current theme.
+    QColor color() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    ProviderStatusEnum m_status;
+};
