@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -169,6 +171,12 @@ QList<Gallery::Shot> GalleryCancellation::shots()
                  }};
     list << Shot{QStringLiteral("dispute-running"), kCancelWindow, ordersBehind, [](QWidget *root) { dispute(root, 7 * 60000 + 35000); }};
     list << Shot{QStringLiteral("dispute-running-wide"), QSize(1600, 900), ordersBehind, [](QWidget *root) { dispute(root, 7 * 60000 + 35000); }};
+    list << Shot{QStringLiteral("dispute-evidences"), kCancelWindow, ordersBehind, [](QWidget *root) {
+                     dispute(root, 7 * 60000 + 35000);
+                     // Scrolled to the photos, as the operator sees them after reading the items.
+                     if (auto *body = root->findChild<QScrollArea *>(QStringLiteral("disputeBody")))
+                         body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
+                 }};
     list << Shot{QStringLiteral("dispute-narrow"), QSize(820, 620), ordersBehind, [](QWidget *root) { dispute(root, 95000); }};
     list << Shot{QStringLiteral("dispute-expired"), kCancelWindow, ordersBehind, [](QWidget *root) { dispute(root, 3000); }};
     list << Shot{QStringLiteral("dispute-order-details"), kCancelWindow, ordersBehind, [](QWidget *root) {

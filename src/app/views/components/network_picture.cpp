@@ -45,6 +45,12 @@ void NetworkPicture::setZoomable(bool zoomable)
     setCursor(zoomable ? Qt::OpenHandCursor : Qt::ArrowCursor);
 }
 
+void NetworkPicture::setFillsArea(bool fills)
+{
+    m_fills = fills;
+    update();
+}
+
 void NetworkPicture::setZoom(double zoom)
 {
     const double bounded = std::clamp(zoom, kMinZoom, kMaxZoom);
@@ -73,7 +79,7 @@ QSizeF NetworkPicture::fittedSize() const
     // but do fill it as the first view does.
     QSizeF natural = m_image.size();
     natural /= m_image.devicePixelRatio();
-    return natural.scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    return natural.scaled(QSizeF(size()), m_fills ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
 }
 
 QRectF NetworkPicture::pictureRect() const
@@ -89,7 +95,8 @@ void NetworkPicture::requestIfNeeded()
         return;
     // Decoded at the size it is drawn (device pixels), again only when a zoom needs more detail.
     const qreal ratio = devicePixelRatioF();
-    const QSize need = (QSizeF(size()) * ratio * std::max(1.0, m_zoom)).toSize();
+    // A cropped picture is wider or taller than its box: decode it with room for the longer side.
+    const QSize need = (QSizeF(size()) * ratio * std::max(1.0, m_zoom) * (m_fills ? 2.0 : 1.0)).toSize();
     if (m_loading) {
         if (m_requested.width() >= need.width() && m_requested.height() >= need.height())
             return;
@@ -139,6 +146,7 @@ void NetworkPicture::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!m_image.isNull()) {
+        p.setClipRect(rect());
         p.drawImage(pictureRect(), m_image);
         return;
     }

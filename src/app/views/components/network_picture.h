@@ -23,6 +23,8 @@ public:
     void setSource(const QUrl &url, Headers headers = {});
     QUrl source() const { return m_url; }
     void setZoomable(bool zoomable);
+    // Covers the whole widget, cropping what falls outside (thumbnails), instead of fitting in it.
+    void setFillsArea(bool fills);
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
     void setCache(NetworkImageCache *cache) { m_cache = cache; }
@@ -64,6 +66,7 @@ private:
     bool m_loading = false;
     bool m_failed = false;
     bool m_zoomable = false;
+    bool m_fills = false;
     double m_zoom = 1.0;
     QPointF m_pan;
     QPointF m_dragFrom;

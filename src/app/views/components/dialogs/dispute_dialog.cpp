@@ -85,6 +85,7 @@ public:
         m_picture = new NetworkPicture(this);
         m_picture->setGeometry(4, 4, kEvidenceThumb - 8, kEvidenceThumb - 8);
         m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_picture->setFillsArea(true);
         m_picture->setSource(url, std::move(headers));
     }
     NetworkPicture *picture() const { return m_picture; }
