@@ -91,7 +91,7 @@ private slots:
     {
         const auto r = m_server.json("POST", "/api/heartbeat", Json(), m_token);
         QCOMPARE(r.status, 200);
-        JCOMPARE(r.json["polling"], Json::array({11}));
+        JCOMPARE(r.json["polling"], Json::array({11, 12})); // iFood and Delivery Much are read by the client
         JCOMPARE(r.json["storefront"]["open"], Json(true));
         QCOMPARE(r.json["permissions"].size(), size_t(9));
 

@@ -255,6 +255,30 @@ private slots:
         QCOMPARE(send(), 409); // settled once
     }
 
+    void evidencePicturesTakeTheMerchantsToken()
+    {
+        Json dispute;
+        for (const Json &e : poll(m_token).json)
+            if (e["code"] == "HSD")
+                dispute = e;
+        const Json &evidences = dispute["metadata"]["metadata"]["evidences"];
+        QCOMPARE(evidences.size(), size_t(2));
+        const QUrl url(QString::fromStdString(evidences[0]["url"].get<std::string>()));
+        QCOMPARE(url.port(), int(m_server.port()));
+        QVERIFY(url.path().startsWith(QStringLiteral("/ifood/evidences/")));
+
+        const auto picture = m_server.get(url.path(), m_token);
+        QCOMPARE(picture.status, 200);
+        QCOMPARE(picture.header("content-type"), QByteArray("image/png"));
+        QVERIFY(picture.body.startsWith("\x89PNG\r\n\x1a\n"));
+        QCOMPARE(m_server.get(url.path()).status, 401);
+        QCOMPARE(m_server.get(QStringLiteral("/ifood/evidences/nao-existe-1.png"), m_token).status, 404);
+        // Two pictures of a dispute differ; the same address gives the same bytes.
+        const QUrl second(QString::fromStdString(evidences[1]["url"].get<std::string>()));
+        QVERIFY(m_server.get(second.path(), m_token).body != picture.body);
+        QCOMPARE(m_server.get(url.path(), m_token).body, picture.body);
+    }
+
     void rejectNeedsAReason()
     {
         Json dispute;

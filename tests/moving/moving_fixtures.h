@@ -96,7 +96,7 @@ inline QByteArray backendOrder(qint64 id, const char *status = "created")
 }
 
 // Operator answers for the cancellation questions; counts the questions.
-class ScriptedPrompt : public CancellationPrompt
+class MovingPrompt : public CancellationPrompt
 {
 public:
     std::optional<IfoodCancelReason> ifood;
@@ -122,11 +122,11 @@ public:
 };
 
 // Installs itself for one scope.
-class PromptScope
+class MovingPromptScope
 {
 public:
-    explicit PromptScope(CancellationPrompt *prompt) { CancellationPrompt::install(prompt); }
-    ~PromptScope() { CancellationPrompt::install(nullptr); }
+    explicit MovingPromptScope(CancellationPrompt *prompt) { CancellationPrompt::install(prompt); }
+    ~MovingPromptScope() { CancellationPrompt::install(nullptr); }
 };
 
 } // namespace MovingFixtures

@@ -178,9 +178,9 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QByteArray, body);
         QFETCH(QString, saved);
-        ScriptedPrompt prompt;
+        MovingPrompt prompt;
         prompt.text = QStringLiteral("Acabou o queijo");
-        PromptScope scope(&prompt);
+        MovingPromptScope scope(&prompt);
         Order o = order(5, QStringLiteral("d1"), *m_dm);
         o.cancellationReason = QStringLiteral("antes");
         ordersQueue().setValue({o, order(6, QStringLiteral("d2"), *m_dm)});
@@ -242,9 +242,9 @@ private slots:
         QFETCH(int, status);
         QFETCH(QString, path);
         QFETCH(QString, fallback);
-        ScriptedPrompt prompt;
+        MovingPrompt prompt;
         prompt.text = QStringLiteral("Loja fechada");
-        PromptScope scope(&prompt);
+        MovingPromptScope scope(&prompt);
         const Order o = order(5, QStringLiteral("d1"), *m_dm);
         ordersQueue().setValue({o, order(6, QStringLiteral("d2"), *m_dm)});
         m_server.on("PATCH", path, {409, "{}"});
@@ -274,10 +274,10 @@ private slots:
     {
         QFETCH(int, status);
         QFETCH(bool, promptAnswers);
-        ScriptedPrompt prompt;
+        MovingPrompt prompt;
         if (promptAnswers)
             prompt.text = QStringLiteral("qualquer");
-        PromptScope scope(&prompt);
+        MovingPromptScope scope(&prompt);
         const Order o = order(5, QStringLiteral("d1"), *m_dm);
         ordersQueue().setValue({o});
         QVERIFY(!TestTasks::run(ProviderDispatch::changeStatus(o, OrderStatusEnum::Value(status))));

@@ -245,10 +245,10 @@ private slots:
     {
         QFETCH(bool, chooses);
         QFETCH(bool, installed);
-        ScriptedPrompt prompt;
+        MovingPrompt prompt;
         if (chooses)
             prompt.ifood = IfoodCancelReason{QStringLiteral("501"), QStringLiteral("Problemas de sistema")};
-        PromptScope scope(installed ? &prompt : nullptr);
+        MovingPromptScope scope(installed ? &prompt : nullptr);
         LoadingOverlay::show(QStringLiteral("Alterando o status do pedido..."));
         const Order o = order(7, QStringLiteral("ifood-o-7"), *m_ifood);
         ordersQueue().setValue({o});

@@ -141,10 +141,11 @@ HttpReply AccountApi::heartbeat(HttpRequest &request)
     if (!user)
         return refusal;
     const StoreRecord *store = m_context.state.store(user->storeId);
-    // Every device polls every active iFood connection of its store.
+    // Every device polls every active iFood and Delivery Much connection of its store: both are
+    // read by the client itself, nothing relays their orders.
     Json polling = Json::array();
     for (const ProviderRecord *p : m_context.state.providersOf(user->storeId))
-        if (p->provider == "ifood" && p->status == "active")
+        if ((p->provider == "ifood" || p->provider == "deliverymuch") && p->status == "active")
             polling.push_back(p->id);
     return HttpReply::json(200, {
         {"storefront", store ? store->storefront : Json()},

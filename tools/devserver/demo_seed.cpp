@@ -104,6 +104,7 @@ void DemoSeed::apply(DevContext &c, OrdersApi &orders)
     dm.storeId = kStoreId;
     dm.provider = "deliverymuch";
     dm.status = "active";
+    dm.shouldPoll = true;
     dm.token = "dm-demo-token-51e8";
     dm.authData = {{"username", "cantina.marta"}, {"companies", {"dm-centro-01", "dm-savassi-02"}}};
     c.state.addProvider(dm);

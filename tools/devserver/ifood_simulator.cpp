@@ -1,5 +1,7 @@
 #include "ifood_simulator.h"
 
+#include "evidence_picture.h"
+
 #include "dev_context.h"
 #include "order_converter.h"
 #include "time_scale.h"
@@ -138,8 +140,14 @@ std::optional<Json> IfoodSimulator::emitEvent(const std::string &orderId, const 
     Json metadata;
     if (code == "HSD") {
         const double amount = it->second.data.value("total", Json::object()).value("orderAmount", 0.0);
+        const std::string disputeId = m_context.factory.uuid();
+        // Pictures on iFood's own host; fetching them takes the merchant's token, like iFood's.
+        Json evidences = Json::array();
+        for (int n = 1; n <= 2; ++n)
+            evidences.push_back({{"url", m_context.baseUrl.toStdString() + "/ifood/evidences/" + disputeId + "-"
+                                             + std::to_string(n) + ".png"}});
         metadata = Json{
-            {"disputeId", m_context.factory.uuid()},
+            {"disputeId", disputeId},
             {"action", "CANCELLATION"},
             {"message", "O cliente pediu o cancelamento: o pedido está atrasado."},
             {"alternatives", Json::array({
@@ -153,7 +161,7 @@ std::optional<Json> IfoodSimulator::emitEvent(const std::string &orderId, const 
             {"expiresAt", isoIn(15 * 60)},
             {"createdAt", isoNow()},
             {"metadata", {{"items", Json::array()}, {"garnishItems", Json::array()},
-                          {"evidences", Json::array()},
+                          {"evidences", evidences},
                           {"acceptCancellationReasons", {"Pedido atrasado", "Cliente desistiu"}}}},
         };
         if (dispute.is_object())
@@ -283,6 +291,28 @@ HttpReply IfoodSimulator::settleDispute(HttpRequest &request, const std::string 
     return HttpReply::json(201, Json::object());
 }
 
+HttpReply IfoodSimulator::evidence(HttpRequest &request)
+{
+    HttpReply refusal;
+    const auto merchant = merchantFor(request, refusal);
+    if (!merchant)
+        return refusal;
+    // "<disputeId>-<n>.png": the picture belongs to the dispute, and the dispute to a merchant.
+    const std::string name = request.param("name");
+    const auto dash = name.rfind('-');
+    const auto dot = name.rfind(".png");
+    if (dash == std::string::npos || dot == std::string::npos || dot < dash)
+        return HttpReply::message(404, "Evidência não encontrada.");
+    const auto it = m_disputes.find(name.substr(0, dash));
+    if (it == m_disputes.end() || m_documents[it->second.orderId].merchantId != *merchant)
+        return HttpReply::message(404, "Evidência não encontrada.");
+    HttpReply reply;
+    reply.status = 200;
+    reply.contentType = "image/png";
+    reply.body = EvidencePicture::png(QByteArray::fromStdString(name));
+    return reply;
+}
+
 void IfoodSimulator::addRoutes(HttpRouter &router)
 {
     router.add("POST", "/ifood/authentication/v1.0/oauth/token", [this](HttpRequest &r) { return token(r); });
@@ -354,6 +384,7 @@ void IfoodSimulator::addRoutes(HttpRouter &router)
         return HttpReply::json(200, kCancelReasons);
     });
 
+    router.add("GET", "/ifood/evidences/{name}", [this](HttpRequest &r) { return evidence(r); });
     router.add("POST", "/ifood/order/v1.0/disputes/{disputeId}/accept",
                [this](HttpRequest &r) { return settleDispute(r, "ACCEPTED"); });
     router.add("POST", "/ifood/order/v1.0/disputes/{disputeId}/reject",

@@ -58,6 +58,8 @@ private:
     HttpReply statusAction(HttpRequest &request, const std::string &code);
     HttpReply settleDispute(HttpRequest &request, const std::string &outcome);
     HttpReply token(HttpRequest &request);
+    // An evidence picture of a dispute of the bearer's merchant.
+    HttpReply evidence(HttpRequest &request);
 
     DevContext &m_context;
     std::map<std::string, AccessToken> m_accessTokens;

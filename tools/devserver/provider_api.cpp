@@ -107,6 +107,7 @@ HttpReply ProviderApi::authenticate(HttpRequest &request)
             if (key != "password")
                 provider->authData[key] = value;
         if (provider->provider == "deliverymuch") {
+            provider->shouldPoll = true;
             provider->token = "dm-" + m_context.factory.uuid();
             if (!provider->authData.contains("companies")) {
                 const std::string company = "dm-company-" + m_context.factory.uuid().substr(0, 8);

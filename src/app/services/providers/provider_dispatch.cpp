@@ -15,7 +15,7 @@
 using namespace std::chrono_literals;
 
 namespace {
-QCoro::Task<> writeTokenBack(Provider provider)
+QCoro::Task<> dispatchWriteTokenBack(Provider provider)
 {
     ProviderService service;
     co_await service.update(std::move(provider));
@@ -66,7 +66,7 @@ QCoro::Task<Provider> ProviderDispatch::refreshToken(Provider provider)
     ProviderIfoodService service;
     Provider refreshed = co_await service.refreshToken(std::move(provider));
     // The new token is ours already; the backend copy is a courtesy that may fail.
-    runDetached(writeTokenBack(refreshed), QStringLiteral("gravar o token da conexão"));
+    runDetached(dispatchWriteTokenBack(refreshed), QStringLiteral("gravar o token da conexão"));
     co_return refreshed;
 }
 

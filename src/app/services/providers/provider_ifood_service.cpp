@@ -66,12 +66,12 @@ QueryItems ifoodRefreshForm(const Provider &provider)
     return form;
 }
 
-Order queuedCopy(const Order &order)
+Order ifoodQueuedCopy(const Order &order)
 {
     return ordersQueue().getOrderById(order.id.value_or(0)).value_or(order);
 }
 
-void publishMark(Order &order, std::optional<QDateTime> mark)
+void ifoodPublishMark(Order &order, std::optional<QDateTime> mark)
 {
     order.statusChangeStartedAt = std::move(mark);
     ordersQueue().moveToEnd(order);
@@ -240,9 +240,9 @@ QCoro::Task<> ProviderIfoodService::cancellationAlternative(IfoodDisputeAlternat
 
 QCoro::Task<bool> ProviderIfoodService::handleChangeStatus(Order order, OrderStatusEnum status)
 {
-    Order queued = queuedCopy(order);
+    Order queued = ifoodQueuedCopy(order);
     // The board shows progress until iFood's event for the new status arrives.
-    publishMark(queued, AppClock::now());
+    ifoodPublishMark(queued, AppClock::now());
 
     switch (status.value()) {
     case OrderStatusEnum::confirmed:
@@ -263,8 +263,8 @@ QCoro::Task<bool> ProviderIfoodService::handleChangeStatus(Order order, OrderSta
         if (auto *prompt = CancellationPrompt::installed())
             reason = co_await prompt->ifoodReason(queued);
         if (!reason) {
-            Order current = queuedCopy(queued);
-            publishMark(current, std::nullopt);
+            Order current = ifoodQueuedCopy(queued);
+            ifoodPublishMark(current, std::nullopt);
             co_return false;
         }
         LoadingOverlay::show(QStringLiteral("Alterando o status do pedido..."));
@@ -272,7 +272,7 @@ QCoro::Task<bool> ProviderIfoodService::handleChangeStatus(Order order, OrderSta
         co_return true;
     }
     default: {
-        publishMark(queued, std::nullopt);
+        ifoodPublishMark(queued, std::nullopt);
         co_return false;
     }
     }

@@ -14,12 +14,12 @@ using namespace std::chrono_literals;
 namespace {
 // A token stays in use until 30 s past its recorded expiry (which iFood refreshes already put
 // 30 s early), so it is used right to the end of its lifetime.
-bool tokenUsable(const Provider &provider)
+bool opsTokenUsable(const Provider &provider)
 {
     return provider.token && provider.tokenExpiration && *provider.tokenExpiration >= AppClock::now().addSecs(-30);
 }
 
-std::shared_ptr<Provider> listedConnection(qint64 id)
+std::shared_ptr<Provider> opsListedConnection(qint64 id)
 {
     const auto &user = currentUser().value();
     if (!user)
@@ -31,7 +31,7 @@ std::shared_ptr<Provider> listedConnection(qint64 id)
     return nullptr;
 }
 
-void copyToken(Provider &to, const Provider &from)
+void opsCopyToken(Provider &to, const Provider &from)
 {
     to.token = from.token;
     to.tokenExpiration = from.tokenExpiration;
@@ -40,25 +40,25 @@ void copyToken(Provider &to, const Provider &from)
 
 // Puts the refreshed values in the user's list: the shared object is kept (every holder sees the
 // new token) and moved to the end; no change is announced.
-void storeInConnectionList(const Provider &refreshed)
+void opsStoreInConnectionList(const Provider &refreshed)
 {
     const auto &user = currentUser().value();
     if (!user)
         return;
-    std::shared_ptr<Provider> kept = listedConnection(refreshed.id);
+    std::shared_ptr<Provider> kept = opsListedConnection(refreshed.id);
     if (!kept)
         kept = std::make_shared<Provider>(refreshed);
-    copyToken(*kept, refreshed);
+    opsCopyToken(*kept, refreshed);
     user->providers.removeIf([&](const std::shared_ptr<Provider> &entry) { return !entry || entry->id == refreshed.id; });
     user->providers.append(kept);
 }
 
-TokenRefreshFlight::Refresh refreshOf(const Provider &provider)
+TokenRefreshFlight::Refresh opsRefreshOf(const Provider &provider)
 {
     return [snapshot = provider]() { return ProviderDispatch::refreshToken(snapshot); };
 }
 
-void sortNewestFirst(QList<Event> &events)
+void opsSortNewestFirst(QList<Event> &events)
 {
     std::stable_sort(events.begin(), events.end(),
                      [](const Event &a, const Event &b) { return a.createdAt > b.createdAt; });
@@ -68,9 +68,9 @@ void sortNewestFirst(QList<Event> &events)
 QCoro::Task<QString> ProviderOps::getToken(Provider &provider)
 {
     // Orders and events carry copies of the connection; the list holds the latest token.
-    if (const auto listed = listedConnection(provider.id); listed && !tokenUsable(provider) && tokenUsable(*listed))
-        copyToken(provider, *listed);
-    if (tokenUsable(provider)) {
+    if (const auto listed = opsListedConnection(provider.id); listed && !opsTokenUsable(provider) && opsTokenUsable(*listed))
+        opsCopyToken(provider, *listed);
+    if (opsTokenUsable(provider)) {
         // A copy: GCC 12 moves from the expression of a co_return, which would empty the caller's token.
         const QString token = *provider.token;
         co_return token;
@@ -78,10 +78,10 @@ QCoro::Task<QString> ProviderOps::getToken(Provider &provider)
 
     const qint64 id = provider.id;
     // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
-    TokenRefreshFlight::Refresh refresh = refreshOf(provider);
+    TokenRefreshFlight::Refresh refresh = opsRefreshOf(provider);
     const Provider refreshed = co_await TokenRefreshFlight::share(id, std::move(refresh));
-    copyToken(provider, refreshed);
-    storeInConnectionList(refreshed);
+    opsCopyToken(provider, refreshed);
+    opsStoreInConnectionList(refreshed);
     co_return provider.token.value_or(QString());
 }
 
@@ -94,7 +94,7 @@ QCoro::Task<QList<Event>> ProviderOps::polling(Provider provider)
         co_return QList<Event>{};
 
     QList<Event> events = co_await ProviderDispatch::poll(provider);
-    sortNewestFirst(events);
+    opsSortNewestFirst(events);
 
     // Read the queue after the poll: another poll may have added events meanwhile.
     QList<Event> queue = eventsQueue().value();
@@ -109,7 +109,7 @@ QCoro::Task<QList<Event>> ProviderOps::polling(Provider provider)
         kept << event;
     }
     queue.append(kept);
-    sortNewestFirst(queue);
+    opsSortNewestFirst(queue);
     eventsQueue().setValue(queue);
     co_return kept;
 }
