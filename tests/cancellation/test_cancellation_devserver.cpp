@@ -13,6 +13,7 @@
 #include "views/components/dialogs/dispute_alternative_dialog.h"
 #include "views/components/dialogs/dispute_dialog.h"
 #include "views/components/inputs/money_field.h"
+#include "views/components/network_picture.h"
 
 #include <QLineEdit>
 
@@ -24,7 +25,9 @@ class TestCancellationDevserver : public QObject
     TestEnv m_env;
     DevServerProcess m_server;
 
-    std::optional<Json> polledEvent(const Provider &ifood, const std::string &code, const std::string &disputeId)
+    // The first polled event of this code whose `key` (top level, or in its metadata) has `value`.
+    std::optional<Json> polledEvent(const Provider &ifood, const std::string &code, const std::string &key,
+                                    const std::string &value)
     {
         for (int round = 0; round < 40; ++round) {
             try {
@@ -33,8 +36,12 @@ class TestCancellationDevserver : public QObject
             }
             for (const Event &event : eventsQueue().value()) {
                 const Json &payload = event.payload;
-                if (payload.value("code", std::string()) == code && payload.contains("metadata")
-                    && payload["metadata"].value("disputeId", std::string()) == disputeId)
+                if (payload.value("code", std::string()) != code)
+                    continue;
+                const bool matches = payload.value(key, std::string()) == value
+                                     || (payload.contains("metadata") && payload["metadata"].is_object()
+                                         && payload["metadata"].value(key, std::string()) == value);
+                if (matches)
                     return payload;
             }
             QTest::qWait(50);
@@ -67,7 +74,6 @@ private slots:
         QCOMPARE(created.status, 201);
         const std::string orderId = created.json["order_id"].get<std::string>();
         const Json overrides = {
-            {"disputeId", "disp-e2e-refund"},
             {"expiresAt", QDateTime::currentDateTimeUtc().addSecs(3600).toString(Qt::ISODateWithMs).toStdString()},
             {"alternatives", {{{"id", "alt-refund-e2e"}, {"type", "REFUND"}, {"maxAmount", {{"value", "2000"}, {"currency", "BRL"}}}}}}};
         const auto emitted = m_server.json("POST", QStringLiteral("/__control/ifood/events"),
@@ -75,7 +81,7 @@ private slots:
         QCOMPARE(emitted.status, 201);
 
         // The dispute arrives through the client's own poll and is read by the real record.
-        const std::optional<Json> hsd = polledEvent(*ifood, "HSD", "disp-e2e-refund");
+        const std::optional<Json> hsd = polledEvent(*ifood, "HSD", "orderId", orderId);
         QVERIFY(hsd);
         const IfoodHandshakeDispute dispute = IfoodHandshakeDispute::fromJson(*hsd);
         QCOMPARE(dispute.alternatives.size(), 1);
@@ -98,6 +104,11 @@ private slots:
         DisputeDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = window.root->findChild<DisputeDialog *>()));
         QVERIFY(!dialog->isExpired());
+        // iFood's photos only open with the store's token: loaded means the token went with them.
+        const auto thumbs = dialog->findChildren<NetworkPicture *>();
+        QVERIFY(!thumbs.isEmpty());
+        for (NetworkPicture *thumb : thumbs)
+            QTRY_VERIFY(!thumb->image().isNull());
         pressButton(dialog->findChild<CustomButton *>(QStringLiteral("disputeAlternative0")));
         DisputeAlternativeDialog *offer = nullptr;
         QTRY_VERIFY((offer = window.root->findChild<DisputeAlternativeDialog *>()));
@@ -111,14 +122,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(out->done, 15000);
 
         // iFood settles it with the alternative the store offered.
-        const std::optional<Json> hss = polledEvent(*ifood, "HSS", "disp-e2e-refund");
+        const std::optional<Json> hss = polledEvent(*ifood, "HSS", "disputeId", dispute.disputeId.toStdString());
         QVERIFY(hss);
         QCOMPARE((*hss)["metadata"]["action"].get<std::string>(), std::string("ALTERNATIVE"));
         QCOMPARE((*hss)["metadata"]["alternativeId"].get<std::string>(), std::string("alt-refund-e2e"));
 
         // A second answer to a settled dispute is refused by iFood: the dialog would stay open.
         CancellationController again;
-        QVERIFY(!TestTasks::run(again.doAcceptDispute(QStringLiteral("disp-e2e-refund"), order, *ifood, std::nullopt)));
+        QVERIFY(!TestTasks::run(again.doAcceptDispute(dispute.disputeId, order, *ifood, std::nullopt)));
     }
 };
 
