@@ -25,6 +25,14 @@
 #include "views/screens/splash/update_required_screen.h"
 #include "views/components/inputs/switch_control.h"
 #include "views/components/inputs/checkbox_control.h"
+#include "controllers/cancellation_controller.h"
+#include "dispute_preview.h"
+#include "views/components/dialogs/dispute_alternative_dialog.h"
+#include "views/components/dialogs/dispute_dialog.h"
+#include "views/components/dialogs/fullscreen_gallery.h"
+#include "views/components/dialogs/reason_choice_dialog.h"
+#include "views/components/dialogs/reason_text_dialog.h"
+#include "views/components/dialogs/storefront_cancel_dialog.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -155,6 +163,21 @@ QWidget *homePage(bool openMenu, bool openReports)
 }
 
 QWidget *plainPage() { return new QLabel(QStringLiteral("Pedidos")); }
+
+CancellationController &walkController()
+{
+    static auto *controller = new CancellationController(QStringLiteral("http://127.0.0.1:9/ifood/"));
+    return *controller;
+}
+
+IfoodDisputeAlternative walkAlternative(const QString &type)
+{
+    for (const IfoodDisputeAlternative &a : DisputePreview::dispute(AppClock::now(), 600000, {}).alternatives) {
+        if (a.type == type)
+            return a;
+    }
+    return {};
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Scene)
@@ -252,6 +275,55 @@ private slots:
             LoadingOverlay::show(QStringLiteral("Validando suas informações, por favor aguarde..."));
             return nullptr;
         }} << QStringList{};
+        QTest::addRow("free-text reason") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            runDetached(leaveOpen(ReasonTextDialog::ask(w.root.get())), QStringLiteral("teste"));
+            return nullptr;
+        }} << QStringList{QStringLiteral("Digite o motivo do cancelamento"), QStringLiteral("Continuar"), QStringLiteral("Fechar")};
+        QTest::addRow("storefront cancellation") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            runDetached(leaveOpen(StorefrontCancelDialog::ask(w.root.get(), QStringLiteral("1187"))), QStringLiteral("teste"));
+            return nullptr;
+        }} << QStringList{QStringLiteral("Motivo (opcional)"), QStringLiteral("Voltar"), QStringLiteral("Cancelar pedido")};
+        QTest::addRow("iFood reason") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            runDetached(leaveOpen(ReasonChoiceDialog::askIfoodReason(w.root.get(), []() -> QCoro::Task<QList<IfoodCancelReason>> {
+                            co_return QList<IfoodCancelReason>{};
+                        })),
+                        QStringLiteral("teste"));
+            return nullptr;
+        }} << QStringList{QStringLiteral("Selecione o motivo do cancelamento"), QStringLiteral("Continuar")};
+        QTest::addRow("delay alternative") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            runDetached(leaveOpen(DisputeAlternativeDialog::ask(w.root.get(), walkAlternative(QStringLiteral("ADDITIONAL_TIME")))),
+                        QStringLiteral("teste"));
+            return nullptr;
+        }} << QStringList{QStringLiteral("Selecione quanto tempo você precisa para entregar o pedido"),
+                          QStringLiteral("Selecione o motivo do atraso"), QStringLiteral("Continuar")};
+        QTest::addRow("refund alternative") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            runDetached(leaveOpen(DisputeAlternativeDialog::ask(w.root.get(), walkAlternative(QStringLiteral("REFUND")))),
+                        QStringLiteral("teste"));
+            return nullptr;
+        }} << QStringList{QStringLiteral("Valor do Reembolso"), QStringLiteral("Continuar")};
+        QTest::addRow("dispute") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            const QList<QUrl> photos{QUrl(QStringLiteral("http://127.0.0.1:9/a.png")), QUrl(QStringLiteral("http://127.0.0.1:9/b.png"))};
+            runDetached(leaveOpen(DisputeDialog::open(w.root.get(), DisputePreview::dispute(AppClock::now(), 600000, photos),
+                                                      DisputePreview::order(), DisputePreview::ifoodConnection(), &walkController())),
+                        QStringLiteral("teste"));
+            return nullptr;
+        }} << QStringList{QStringLiteral("Ver detalhes do Pedido #4821"), QStringLiteral("Abrir evidência 1"),
+                          QStringLiteral("Abrir evidência 2"), QStringLiteral("Aceitar"), QStringLiteral("Recusar"),
+                          QStringLiteral("Atraso"), QStringLiteral("Reembolso")};
+        QTest::addRow("dispute, a 1280 × 720 window at 1.5 scale") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            runDetached(leaveOpen(DisputeDialog::open(w.root.get(), DisputePreview::dispute(AppClock::now(), 600000, {}),
+                                                      DisputePreview::order(), DisputePreview::ifoodConnection(), &walkController())),
+                        QStringLiteral("teste"));
+            return nullptr;
+        }, QSize(854, 480)} << QStringList{QStringLiteral("Aceitar"), QStringLiteral("Recusar")};
+        QTest::addRow("photo viewer") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            runDetached(leaveOpen(FullscreenGallery::open(w.root.get(),
+                                                          {QUrl(QStringLiteral("http://127.0.0.1:9/a.png")),
+                                                           QUrl(QStringLiteral("http://127.0.0.1:9/b.png"))},
+                                                          0)),
+                        QStringLiteral("teste"));
+            return nullptr;
+        }} << QStringList{QStringLiteral("Voltar"), QStringLiteral("Próxima foto")};
         QTest::addRow("counter title bar") << Scene{[] { return new BalcaoTitleBar(); }, {}}
                                            << QStringList{QStringLiteral("Recarregar"), QStringLiteral("Fechar")};
     }

@@ -34,7 +34,9 @@ private slots:
                                      "home-user-menu-light.png", "sign-in-x1.5-light.png", "controls-x1.5-dark.png",
                                      "home-1000-x1.5-light.png", "dialog-confirm-x1.5-light.png",
                                      "printers-three-light.png", "printer-remove-dark.png",
-                                     "printer-form-missing-light.png", "receipt-delivery-80mm-1.png", "receipt-takeout-a4-1.png"})
+                                     "printer-form-missing-light.png", "receipt-delivery-80mm-1.png", "receipt-takeout-a4-1.png",
+                                     "dispute-running-light.png", "dispute-expired-dark.png", "dispute-running-x1.5-dark.png",
+                                     "alternative-refund-over-light.png", "storefront-cancel-dark.png", "photo-viewer-light.png"})
             QVERIFY2(files.contains(QString::fromLatin1(expected)), expected);
 
         // The key pages again at the large interface scale: the same window, half as many pixels again.

@@ -7,6 +7,7 @@ TestEnv::TestEnv()
 {
     qputenv("XDG_DATA_HOME", m_dir.path().toUtf8() + "/data");
     qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8() + "/config");
+    qputenv("XDG_CACHE_HOME", m_dir.path().toUtf8() + "/cache");
     // No session bus: the file back end is used and can be inspected.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
     Timing::setScale(0.001);

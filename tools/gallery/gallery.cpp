@@ -1,6 +1,7 @@
 #include "gallery.h"
 #include "gallery_receipts.h"
 #include "gallery_order_status.h"
+#include "gallery_cancellation.h"
 
 #include "controllers/controllers_manager.h"
 #include "controllers/printer_controller.h"
@@ -231,13 +232,15 @@ QList<Gallery::Shot> Gallery::shots()
                  }};
     list << Shot{QStringLiteral("balcao-title-bar"), QSize(900, 44), [] { return new BalcaoTitleBar(); }, {}};
     list << GalleryOrderStatus::shots();
+    list << GalleryCancellation::shots();
 
     // The pages an operator with big text meets first, and the kit every later page is made of.
     const QStringList large{QStringLiteral("sign-in"),         QStringLiteral("sign-in-narrow"),
                             QStringLiteral("sign-up-errors"),  QStringLiteral("update-required-installer"),
                             QStringLiteral("patch-failed"),    QStringLiteral("controls"),
                             QStringLiteral("dialog-confirm"),  QStringLiteral("toasts"),
-                            QStringLiteral("home-1000"),       QStringLiteral("home-user-menu")};
+                            QStringLiteral("home-1000"),       QStringLiteral("home-user-menu"),
+                            QStringLiteral("dispute-running"), QStringLiteral("alternative-refund-over")};
     for (Shot &shot : list)
         shot.large = large.contains(shot.name);
     return list;

@@ -38,6 +38,14 @@ QString dataFolder()
     return base + QLatin1Char('/') + BuildSettings::appId();
 }
 
+QString cacheFolder()
+{
+    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    return base + QLatin1Char('/') + BuildSettings::appId();
+}
+
 void makePrivateFolder(const QString &folder)
 {
     const QString absolute = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());

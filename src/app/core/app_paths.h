@@ -7,6 +7,8 @@
 namespace AppPaths {
 // $XDG_DATA_HOME (or ~/.local/share) / <app id>
 QString dataFolder();
+// $XDG_CACHE_HOME (or ~/.cache) / <app id>: what can be fetched again.
+QString cacheFolder();
 // Creates missing folders one by one; the last one is private (0700) from birth and made private
 // again when it already existed. Throws LocalError.
 void makePrivateFolder(const QString &folder);

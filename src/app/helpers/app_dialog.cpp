@@ -103,6 +103,8 @@ AppDialog::AppDialog(QWidget *root, QWidget *content, const QString &title, cons
         holderLayout->addWidget(content);
     holderLayout->addStretch(1); // short content sits at the top of a tall sheet
     m_scroll->setWidget(holder);
+    // Content that grows after it shows (a field's message) resizes the card instead of scrolling.
+    holder->installEventFilter(this);
     m_scroll->viewport()->setAutoFillBackground(false);
     holder->setAutoFillBackground(false);
     column->addWidget(m_scroll, 1);
@@ -277,5 +279,7 @@ bool AppDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
+    if (watched == m_scroll->widget() && event->type() == QEvent::LayoutRequest && isVisible())
+        QMetaObject::invokeMethod(this, [this] { place(); }, Qt::QueuedConnection);
     return QDialog::eventFilter(watched, event);
 }

@@ -242,6 +242,50 @@ void draw(QPainter &p, AppIcons::Shape shape, const QColor &color)
         p.drawLine(QPointF(12, 5), QPointF(12, 19));
         p.drawLine(QPointF(5, 12), QPointF(19, 12));
         break;
+    case AppIcons::receipt: {
+        // A slip with a torn lower edge and three lines of text.
+        QPainterPath path;
+        path.moveTo(6, 3.5);
+        path.lineTo(18, 3.5);
+        path.lineTo(18, 20.5);
+        path.lineTo(16, 19);
+        path.lineTo(14, 20.5);
+        path.lineTo(12, 19);
+        path.lineTo(10, 20.5);
+        path.lineTo(8, 19);
+        path.lineTo(6, 20.5);
+        path.closeSubpath();
+        p.drawPath(path);
+        p.drawLine(QPointF(9, 8), QPointF(15, 8));
+        p.drawLine(QPointF(9, 11.5), QPointF(15, 11.5));
+        p.drawLine(QPointF(9, 15), QPointF(13, 15));
+        break;
+    }
+    case AppIcons::moneyOff: {
+        // A dollar sign struck through.
+        QPainterPath s;
+        s.moveTo(16, 8);
+        s.cubicTo(15, 5.5, 8, 5.5, 8, 9);
+        s.cubicTo(8, 12.5, 16, 11.5, 16, 15);
+        s.cubicTo(16, 18.5, 9, 18.5, 8, 16);
+        p.drawPath(s);
+        p.drawLine(QPointF(12, 3.5), QPointF(12, 6));
+        p.drawLine(QPointF(12, 18), QPointF(12, 20.5));
+        p.drawLine(QPointF(4.5, 4.5), QPointF(19.5, 19.5));
+        break;
+    }
+    case AppIcons::plusCircle:
+        p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+        p.drawLine(QPointF(12, 8), QPointF(12, 16));
+        p.drawLine(QPointF(8, 12), QPointF(16, 12));
+        break;
+    case AppIcons::gift:
+        p.drawRect(QRectF(4, 8.5, 16, 4));
+        p.drawRect(QRectF(5.5, 12.5, 13, 8));
+        p.drawLine(QPointF(12, 8.5), QPointF(12, 20.5));
+        p.drawArc(QRectF(7.5, 4, 4.5, 4.5), 0, 270 * 16);
+        p.drawArc(QRectF(12, 4, 4.5, 4.5), -90 * 16, 270 * 16);
+        break;
     case AppIcons::clock:
         p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
         p.drawLine(QPointF(12, 7.5), QPointF(12, 12));

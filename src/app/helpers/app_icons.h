@@ -13,6 +13,8 @@ public:
         // Navigation frame
         menu, basket, plug, plugOff, team, clipboard, settings, pieChart, barChart, list, printer, support,
         logout, sun, moon, themeAuto, chevronUp, plus,
+        // Disputes
+        receipt, moneyOff, plusCircle, gift,
         // Order timing
         clock, alarm,
     };

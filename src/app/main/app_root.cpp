@@ -5,6 +5,7 @@
 #include "helpers/loading_overlay.h"
 #include "helpers/navigator.h"
 #include "repositories/global_state.h"
+#include "views/components/dialogs/dialog_cancellation_prompt.h"
 #include "views/screens/splash/splash_page.h"
 
 #include <QApplication>
@@ -34,9 +35,17 @@ App::App(QWidget *parent) : QWidget(parent)
     m_navigator->push(new SplashPage());
     AppToasts::installOn(this);
     LoadingOverlay::installOn(this);
+    m_cancellationPrompt = std::make_unique<DialogCancellationPrompt>(m_navigator);
+    CancellationPrompt::install(m_cancellationPrompt.get());
 
     connect(&themeMode(), &NotifierBase::changed, this, &App::applyTheme);
     qApp->installEventFilter(this);
+}
+
+App::~App()
+{
+    if (CancellationPrompt::installed() == m_cancellationPrompt.get())
+        CancellationPrompt::install(nullptr);
 }
 
 bool App::isDarkMode()

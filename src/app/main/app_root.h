@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
+class DialogCancellationPrompt;
 class Navigator;
 
 // Root of the interface: the navigator with the splash as first page, the toast and loading
@@ -11,6 +13,7 @@ class App : public QWidget
     Q_OBJECT
 public:
     explicit App(QWidget *parent = nullptr);
+    ~App() override;
     Navigator *navigator() const { return m_navigator; }
 
     // Dark when the mode says so, or when following a dark system palette.
@@ -22,4 +25,6 @@ protected:
 private:
     void applyTheme();
     Navigator *m_navigator;
+    // The marketplace clients ask for cancellation reasons through it while the root lives.
+    std::unique_ptr<DialogCancellationPrompt> m_cancellationPrompt;
 };

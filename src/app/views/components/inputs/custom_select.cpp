@@ -12,6 +12,41 @@
 #include <QStyle>
 #include <QToolButton>
 
+namespace {
+// A combo box whose list asks first and keeps to a maximum height.
+class SelectComboBox : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+    std::function<bool()> beforeOpen;
+    std::function<void()> afterClose;
+    int maxListHeight = 0;
+
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (afterClose)
+            afterClose();
+    }
+
+    void openNow()
+    {
+        if (maxListHeight > 0 && count() > 0) {
+            const int row = std::max(1, view()->sizeHintForRow(0));
+            setMaxVisibleItems(std::max(1, maxListHeight / row));
+        }
+        QComboBox::showPopup();
+    }
+
+    void showPopup() override
+    {
+        if (beforeOpen && !beforeOpen())
+            return;
+        openNow();
+    }
+};
+} // namespace
+
 CustomSelect::CustomSelect(QWidget *parent) : FormField(parent)
 {
     setObjectName(QStringLiteral("customSelect"));
@@ -22,7 +57,7 @@ CustomSelect::CustomSelect(QWidget *parent) : FormField(parent)
     row->setContentsMargins(14, 0, 8, 0);
     row->setSpacing(4);
 
-    m_combo = new QComboBox(m_frame);
+    m_combo = new SelectComboBox(m_frame);
     m_combo->setObjectName(QStringLiteral("selectCombo"));
     m_combo->setPlaceholderText(QStringLiteral("- Selecione -"));
     m_combo->setMinimumHeight(46);
@@ -63,6 +98,8 @@ CustomSelect::CustomSelect(QWidget *parent) : FormField(parent)
             setErrorText(m_rule(value()));
         emit valueChanged(value());
     });
+
+    static_cast<SelectComboBox *>(m_combo)->afterClose = [this] { emit listClosed(); };
 
     setControl(m_frame);
     setFocusProxy(m_combo);
@@ -107,6 +144,15 @@ void CustomSelect::setClearable(bool clearable)
     m_clearable = clearable;
     refreshClear();
 }
+
+void CustomSelect::setOnOpen(std::function<bool()> action)
+{
+    static_cast<SelectComboBox *>(m_combo)->beforeOpen = std::move(action);
+}
+
+void CustomSelect::openList() { static_cast<SelectComboBox *>(m_combo)->openNow(); }
+
+void CustomSelect::setMaxListHeight(int height) { static_cast<SelectComboBox *>(m_combo)->maxListHeight = height; }
 
 void CustomSelect::refreshClear()
 {

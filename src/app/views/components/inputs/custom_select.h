@@ -33,6 +33,12 @@ public:
     void setOnSaved(std::function<void(const QVariant &)> action) { m_onSaved = std::move(action); }
     void setOutlined(bool outlined);
     void setClearable(bool clearable);
+    // Runs before the list opens (click, arrow or keyboard); returning false keeps it closed, for
+    // lists that load their values first and then call openList().
+    void setOnOpen(std::function<bool()> action);
+    void openList();
+    // The open list scrolls past this height.
+    void setMaxListHeight(int height);
 
     bool validate() override;
     void save() override;
@@ -41,6 +47,8 @@ public:
 
 signals:
     void valueChanged(const QVariant &value);
+    // The open list closed, chosen or not.
+    void listClosed();
 
 protected:
     void showErrorState(bool error) override;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QTextCursor>
 #include <QTimer>
 #include <QValidator>
 
@@ -183,7 +184,11 @@ void CustomTextField::setShrinkWrap(bool shrink)
     refreshShrink();
 }
 
-void CustomTextField::setMaxLength(int length) { m_line->setMaxLength(length); }
+void CustomTextField::setMaxLength(int length)
+{
+    m_maxLength = std::max(0, length);
+    m_line->setMaxLength(m_maxLength > 0 ? m_maxLength : 32767);
+}
 
 bool CustomTextField::validate()
 {
@@ -199,6 +204,16 @@ void CustomTextField::save()
 
 void CustomTextField::onEdited()
 {
+    // A multi-line editor has no length limit of its own: text typed or pasted past it is cut.
+    if (m_multi && m_maxLength > 0 && m_multi->toPlainText().size() > m_maxLength) {
+        const QSignalBlocker blocker(m_multi);
+        QTextCursor cursor = m_multi->textCursor();
+        const int position = std::min(cursor.position(), m_maxLength);
+        m_multi->setPlainText(m_multi->toPlainText().left(m_maxLength));
+        cursor = m_multi->textCursor();
+        cursor.setPosition(position);
+        m_multi->setTextCursor(cursor);
+    }
     // Once a message shows, it follows the typing instead of waiting for the next submit.
     if (hasError() && m_rule)
         setErrorText(m_rule(text()));

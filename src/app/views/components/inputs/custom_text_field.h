@@ -87,4 +87,5 @@ private:
     bool m_autoFocus = false;
     bool m_shrink = false;
     int m_maxLines = 1;
+    int m_maxLength = 0; // 0: no limit
 };
