@@ -156,13 +156,13 @@ std::optional<Json> IfoodSimulator::emitEvent(const std::string &orderId, const 
                  {"metadata", Json::object()}},
                 {{"id", m_context.factory.uuid()}, {"type", "ADDITIONAL_TIME"},
                  {"metadata", {{"allowedsAdditionalTimeInMinutes", {10, 20, 30}},
-                               {"allowedsAdditionalTimeReasons", {"HIGH_STORE_DEMAND", "DRIVER_SHORTAGE"}}}}},
+                               {"allowedsAdditionalTimeReasons", {"HIGH_STORE_DEMAND", "LACK_OF_DRIVERS"}}}}},
             })},
             {"expiresAt", isoIn(15 * 60)},
             {"createdAt", isoNow()},
             {"metadata", {{"items", Json::array()}, {"garnishItems", Json::array()},
                           {"evidences", evidences},
-                          {"acceptCancellationReasons", {"Pedido atrasado", "Cliente desistiu"}}}},
+                          {"acceptCancellationReasons", {"OPERATIONAL_ISSUES", "OTHER_REASONS"}}}},
         };
         if (dispute.is_object())
             for (const auto &[key, value] : dispute.items())

@@ -1,5 +1,7 @@
 #include "printers_page.h"
 
+#include <utility>
+
 #include "controllers/controllers_manager.h"
 #include "controllers/printer_controller.h"
 #include "core/run_detached.h"
@@ -155,8 +157,9 @@ void PrintersPage::rebuild()
 
 QCoro::Task<QList<SystemPrinter>> PrintersPage::systemPrinters()
 {
+    // As const: QCoro moves from a non-const lvalue handed to co_return, which would empty the cache.
     if (m_systemPrinters)
-        co_return *m_systemPrinters;
+        co_return std::as_const(*m_systemPrinters);
     co_return co_await PrinterController::doListSystemPrinters();
 }
 
