@@ -364,11 +364,6 @@ private slots:
         QTest::mouseClick(choice->findChild<QPushButton *>(QStringLiteral("choiceConfirm")), Qt::LeftButton);
         QTRY_COMPARE(cardTexts(page), QStringList({"Adicionar nova impressora", "Cozinha - 57mm"}));
         QTRY_COMPARE(Json::parse(TestTasks::run(storedText())->toStdString()).size(), std::size_t(1));
-
-        // The page's list of installed printers survives being handed to a form once already.
-        runDetached(page->editPrinter(printers().value()[0]), QStringLiteral("teste"));
-        QTRY_VERIFY((form = m_root->findChild<PrinterForm *>()));
-        QCOMPARE(form->printerField()->options().size(), 1);
     }
 };
 

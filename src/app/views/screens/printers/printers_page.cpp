@@ -157,7 +157,7 @@ void PrintersPage::rebuild()
 
 QCoro::Task<QList<SystemPrinter>> PrintersPage::systemPrinters()
 {
-    // As const: QCoro moves from a non-const lvalue handed to co_return, which would empty the cache.
+    // As const: QCoro moves from a non-const lvalue handed to co_return, which would empty the list.
     if (m_systemPrinters)
         co_return std::as_const(*m_systemPrinters);
     co_return co_await PrinterController::doListSystemPrinters();
