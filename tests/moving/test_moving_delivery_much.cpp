@@ -114,6 +114,29 @@ private slots:
         QCOMPARE(m_server.requests()[2].path, QStringLiteral("/dm/orders/d2/receive"));
     }
 
+    // Delivery Much events carry their order's id: a later state of a handled order is still news.
+    void laterStateOfAHandledOrderIsTakenIn()
+    {
+        eventsQueue().setValue({});
+        m_server.onJson("GET", "/dm/orders", 200, "{\"docs\":[" + dmTestDoc("d1", "OPEN", "WAITING_COMPANY") + "]}");
+        m_server.on("PATCH", "/dm/orders/d1/receive", {204, {}});
+        auto created = TestTasks::run(ProviderOps::polling(*m_dm));
+        QCOMPARE(created.size(), 1);
+        QList<Event> queue = eventsQueue().value();
+        queue[0].handled = true;
+        eventsQueue().setValue(queue);
+        ordersQueue().setValue({order(1, QStringLiteral("d1"), *m_dm, OrderStatusEnum::confirmed)});
+
+        m_server.reset();
+        m_server.onJson("GET", "/dm/orders", 200, "{\"docs\":[" + dmTestDoc("d1", "CANCELED", "CONFIRMED") + "]}");
+        const auto cancelled = TestTasks::run(ProviderOps::polling(*m_dm));
+        QCOMPARE(cancelled.size(), 1);
+        QCOMPARE(cancelled[0].type.name(), QStringLiteral("cancelled"));
+        // The same state delivered again is a repeat.
+        QVERIFY(TestTasks::run(ProviderOps::polling(*m_dm)).isEmpty());
+        QCOMPARE(eventsQueue().value().size(), 2);
+    }
+
     void pollFailsWhole_data()
     {
         QTest::addColumn<QByteArray>("body");

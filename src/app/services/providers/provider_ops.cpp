@@ -58,6 +58,15 @@ TokenRefreshFlight::Refresh opsRefreshOf(const Provider &provider)
     return [snapshot = provider]() { return ProviderDispatch::refreshToken(snapshot); };
 }
 
+// iFood event ids are unique; a Delivery Much event takes its order's id, so each later state of
+// the same order must count as new.
+QString opsSeenKey(const Event &event)
+{
+    if (event.provider.provider == ProviderEnum::deliverymuch)
+        return event.id + QLatin1Char('|') + event.type.name();
+    return event.id;
+}
+
 void opsSortNewestFirst(QList<Event> &events)
 {
     std::stable_sort(events.begin(), events.end(),
@@ -100,12 +109,12 @@ QCoro::Task<QList<Event>> ProviderOps::polling(Provider provider)
     QList<Event> queue = eventsQueue().value();
     QSet<QString> seen;
     for (const auto &event : queue)
-        seen.insert(event.id);
+        seen.insert(opsSeenKey(event));
     QList<Event> kept;
     for (const auto &event : events) {
-        if (seen.contains(event.id))
+        if (seen.contains(opsSeenKey(event)))
             continue;
-        seen.insert(event.id);
+        seen.insert(opsSeenKey(event));
         kept << event;
     }
     queue.append(kept);
