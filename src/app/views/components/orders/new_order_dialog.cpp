@@ -58,8 +58,9 @@ QCoro::Task<> NewOrderDialog::open(QWidget *context, qint64 orderId)
     if (!root || !order)
         co_return;
     auto *content = new NewOrderDialog(*order);
+    content->orderView()->setWindowWidth(root->width());
     AlertDialogOptions options;
-    options.maxWidth = qMin(1200, root->width() * 9 / 10);
+    options.maxWidth = OrderView::dialogWidthFor(root->width());
     const QString title = titleFor(*order);
     co_await AppDialogs::showAlertDialog(context, content, title, options);
 }
