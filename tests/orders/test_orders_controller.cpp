@@ -1,0 +1,94 @@
+#include "test_registry.h"
+#include "app_window.h"
+#include "board_fixtures.h"
+#include "controllers/order_controller.h"
+#include "core/timing.h"
+#include "fake_http_server.h"
+#include "helpers/loading_overlay.h"
+#include "repositories/global_state.h"
+#include "run_task.h"
+#include "test_env.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(ThemeMode)
+
+class TestOrdersController : public QObject
+{
+    Q_OBJECT
+    TestEnv m_env;
+    FakeHttpServer m_server;
+
+private slots:
+    void initTestCase()
+    {
+        AppWindow::prepareOffline();
+        QVERIFY(m_server.start());
+        qputenv("RIDODOR_BACKEND_URL", m_server.url(QStringLiteral("/api/")).toUtf8());
+    }
+    void init() { m_server.reset(); }
+    void cleanup()
+    {
+        Timing::setScale(1);
+        themeMode().setValue(ThemeMode::system);
+        OrderController::setWindowOpener({});
+        ordersQueue().setValue({});
+    }
+
+    // Failures are retried in silence every 5 s until one load goes through; the list then
+    // replaces the queue.
+    void loadRetriesUntilItGoesThrough()
+    {
+        Timing::setScale(0.01);
+        ordersQueue().setValue({BoardFixtures::small(1, "created")});
+        int calls = 0;
+        m_server.setFallback([&calls](const FakeHttpServer::Request &) {
+            FakeHttpServer::Response response;
+            if (++calls <= 2) {
+                response.status = 500;
+                response.body = R"({"message":"indisponível"})";
+            } else {
+                const Json list = Json::array({BoardFixtures::deliveryJson()});
+                response.body = QByteArray::fromStdString(list.dump());
+            }
+            return response;
+        });
+        OrderController controller;
+        TestTasks::run(controller.doGetOrders());
+        QCOMPARE(controller.loadAttempts(), 3);
+        QCOMPARE(m_server.requestsTo(QStringLiteral("/api/orders")).size(), 3);
+        QCOMPARE(ordersQueue().value().size(), 1);
+        QCOMPARE(ordersQueue().value().first().id, std::optional<qint64>(501));
+    }
+
+    void themeWord_data()
+    {
+        QTest::addColumn<ThemeMode>("mode");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("system: empty body") << ThemeMode::system << QByteArray("{}");
+        QTest::newRow("light") << ThemeMode::light << QByteArray(R"({"tema":"claro"})");
+        QTest::newRow("dark") << ThemeMode::dark << QByteArray(R"({"tema":"escuro"})");
+    }
+    void themeWord()
+    {
+        QFETCH(ThemeMode, mode);
+        QFETCH(QByteArray, body);
+        themeMode().setValue(mode);
+        m_server.onJson("POST", QStringLiteral("/api/balcao/link"), 201, "{\"url\":\"https:" "//balcao.example/abc\"}");
+        QUrl opened;
+        OrderController::setWindowOpener([&opened](const QUrl &url) {
+            opened = url;
+            return true;
+        });
+        OrderController controller;
+        TestTasks::run(controller.doAbrirBalcao());
+        const auto requests = m_server.requestsTo(QStringLiteral("/api/balcao/link"));
+        QCOMPARE(requests.size(), 1);
+        QVERIFY2(Json::parse(requests.first().body.toStdString()) == Json::parse(body.toStdString()), requests.first().body.constData());
+        QCOMPARE(opened, QUrl(QStringLiteral("https://balcao.example/abc")));
+        QVERIFY(!LoadingOverlay::isVisible());
+    }
+};
+
+RIDODOR_TEST_MAIN(TestOrdersController)
+#include "test_orders_controller.moc"
