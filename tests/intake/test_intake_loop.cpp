@@ -4,7 +4,9 @@
 #include "run_task.h"
 #include "test_env.h"
 
+#include <QProcess>
 #include <QSignalSpy>
+#include <csignal>
 #include <QTest>
 
 using namespace MovingFixtures;
@@ -259,6 +261,40 @@ private slots:
         // The journal was bound to the live connection, token included.
         QCOMPARE(loopFindEvent(QStringLiteral("ev-j1"))->provider.token, m_dm->token);
         QVERIFY(EventJournal(1).pending().isEmpty());
+        emit recorder.gate.closeAll();
+    }
+
+    // A session killed after the marketplace took the acknowledgement: the next start of the
+    // same user brings the order to the board and pops it up.
+    void killedAfterAcknowledgementShowsOrderNextStart()
+    {
+        m_server.onJson("GET", "/dm/orders", 200,
+                        R"({"docs":[{"id":"dk1","status":"OPEN","stage":"WAITING_COMPANY",)"
+                        R"("created_at":"2026-12-14T18:40:00Z","updated_at":"2026-12-14T18:41:00Z"}]})");
+        m_server.on("PATCH", QStringLiteral("/dm/orders/dk1/receive"), {204, {}});
+        FakeHttpServer::Response hang;
+        hang.hang = true;
+        m_server.on("POST", QStringLiteral("/api/orders"), hang);
+
+        QProcess helper;
+        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        helper.start(QStringLiteral(RIDODOR_INTAKE_HELPER), {});
+        QVERIFY(helper.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(helper.readAllStandardOutput().contains("journalled"), 15000);
+        QCOMPARE(m_server.requestsTo(QStringLiteral("/dm/orders/dk1/receive")).size(), 1);
+        ::kill(pid_t(helper.processId()), SIGKILL);
+        QVERIFY(helper.waitForFinished());
+
+        m_server.reset();
+        m_server.on("POST", QStringLiteral("/api/orders"), {200, backendOrder(91)});
+        Recorder recorder;
+        auto intake = startIntake(recorder);
+        QTRY_VERIFY(ordersQueue().getOrderById(91));
+        QCOMPARE(recorder.popups, QList<qint64>{91});
+        const auto stored = body(m_server.requestsTo(QStringLiteral("/api/orders")).first());
+        QCOMPARE(stored.value("status", Json()), Json("created"));
+        QCOMPARE(stored.value("provider_id", Json()), Json(7));
+        QTRY_VERIFY(intake->journal()->pending().isEmpty());
         emit recorder.gate.closeAll();
     }
 
