@@ -8,8 +8,7 @@
 #include "helpers/notification_sound.h"
 #include "printing/impressoras.h"
 #include "views/components/dialogs/dispute_dialog.h"
-#include "helpers/app_dialogs.h"
-#include "views/components/orders/order_summary_view.h"
+#include "views/components/orders/new_order_dialog.h"
 #include "home_pages.h"
 #include "repositories/global_state.h"
 #include "views/components/custom_scaffold.h"
@@ -67,18 +66,8 @@ OrderIntake::Hooks HomePage::intakeHooks()
     QPointer<HomePage> self(this);
     OrderIntake::Hooks hooks;
     hooks.popup = [self](qint64 orderId) -> QCoro::Task<> {
-        if (!self)
-            co_return;
-        // Interim body until the board's own pop-up lands.
-        const auto order = ordersQueue().getOrderById(orderId);
-        if (!order)
-            co_return;
-        AlertDialogOptions options;
-        options.responsive = true;
-        options.maxWidth = 900;
-        const QString title = QStringLiteral("Pedido #") + order->displayId + QStringLiteral(" via ")
-                              + order->providerEnum().label();
-        co_await AppDialogs::showAlertDialog(self, new OrderSummaryView(*order), title, options);
+        if (self)
+            co_await NewOrderDialog::open(self, orderId);
     };
     hooks.dispute = [self](IfoodHandshakeDispute dispute, Order order, Provider provider) -> QCoro::Task<> {
         if (!self)
