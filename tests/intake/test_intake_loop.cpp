@@ -86,7 +86,7 @@ private slots:
 
         QList<Order> board{order(99, QStringLiteral("p-99"), *m_dm)};
         if (!onBoard.isEmpty())
-            board << order(41, QStringLiteral("p-41"), *m_dm, OrderStatusEnum::fromName(onBoard));
+            board << order(41, QStringLiteral("p-41"), *m_dm, *OrderStatusEnum::fromName(onBoard));
         board << order(98, QStringLiteral("p-98"), *m_dm);
         ordersQueue().setValue(board);
         m_server.on("POST", QStringLiteral("/api/orders"), {200, backendOrder(41, stored.toUtf8().constData())});

@@ -4,6 +4,7 @@
 #include "repositories/event_journal.h"
 #include "test_env.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -82,7 +83,7 @@ private slots:
 
         // The board follows every update, in place when the order was there.
         const QList<Order> now = ordersQueue().value();
-        QCOMPARE(now.size(), before.isEmpty() ? 3 : 3);
+        QCOMPARE(now.size(), 3);
         QCOMPARE(now.at(before.isEmpty() ? 2 : 1).id, std::optional<qint64>(5));
         QCOMPARE(ordersQueue().getOrderById(5)->status.name(), after);
         QCOMPARE(recorder.popups, popup ? QList<qint64>{5} : QList<qint64>{});

@@ -70,9 +70,10 @@ OrderIntake::OrderIntake(QObject *parent) : QObject(parent)
 
 OrderIntake::~OrderIntake() = default;
 
-void OrderIntake::start(Hooks hooks)
+void OrderIntake::start(Hooks hooks, const void *owner)
 {
     m_hooks = std::move(hooks);
+    m_owner = owner;
     homeScreenActive() = true;
     if (!pollingTimer())
         pollingTimer() = new PeriodicTimer(kPollingPeriod, [] { runDetached(polling(), QStringLiteral("polling")); });
@@ -92,9 +93,12 @@ void OrderIntake::start(Hooks hooks)
     _initRealtime();
 }
 
-void OrderIntake::end()
+void OrderIntake::end(const void *owner)
 {
+    if (owner && owner != m_owner)
+        return;
     m_hooks = {};
+    m_owner = nullptr;
     if (m_channel)
         RealtimeClient::instance().removeChannel(m_channel);
     m_channel = nullptr;
@@ -109,7 +113,7 @@ void OrderIntake::stop()
     if (m_journal)
         m_journal->clear();
     m_journal.reset();
-    end();
+    end(nullptr);
 }
 
 std::optional<std::chrono::milliseconds> OrderIntake::armedDelay() const

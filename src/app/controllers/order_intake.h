@@ -55,10 +55,11 @@ public:
     ~OrderIntake() override;
 
     // Home page start: timers (when not set), journal, handling loop (when not running), realtime.
-    void start(Hooks hooks);
+    // `owner` names the page the hooks belong to.
+    void start(Hooks hooks, const void *owner = nullptr);
     // The home page went away: realtime subscription removed, hooks dropped. Timers and the
-    // handling loop go on until sign-out.
-    void end();
+    // handling loop go on until sign-out. A page that has been replaced by a newer one ends nothing.
+    void end(const void *owner = nullptr);
     // Sign-out: loop stopped, journal emptied, realtime removed. The queues and timers are
     // emptied by the user repository.
     void stop();
@@ -102,6 +103,7 @@ private:
     void arm(bool failed);
 
     Hooks m_hooks;
+    const void *m_owner = nullptr;
     std::unique_ptr<EventJournal> m_journal;
     QPointer<RealtimeChannel> m_channel;
     QTimer m_rearm;

@@ -38,7 +38,7 @@ HomePage::HomePage(bool startSession, QWidget *parent) : QWidget(parent)
 HomePage::~HomePage()
 {
     if (m_started)
-        OrderIntake::instance().end();
+        OrderIntake::instance().end(this);
 }
 
 HomePage *HomePage::withoutStarting(QWidget *parent) { return new HomePage(false, parent); }
@@ -58,7 +58,7 @@ void HomePage::start()
     AppSettings::navigateTo(firstPage());
     runDetached(firstPageCheck(), QStringLiteral("primeira página"));
     m_started = true;
-    OrderIntake::instance().start(intakeHooks());
+    OrderIntake::instance().start(intakeHooks(), this);
 }
 
 OrderIntake::Hooks HomePage::intakeHooks()
