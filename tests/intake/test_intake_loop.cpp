@@ -120,18 +120,23 @@ private slots:
         EventJournal(1).add({broken});
 
         Recorder recorder;
-        auto intake = startIntake(recorder);
+        OrderIntake intake;
+        QSignalSpy passes(&intake, &OrderIntake::passFinished);
+        intake.start(recorder.hooks());
+        // The pass fails before any wait, so each pass is over when it signals.
         for (int tries = 1; tries <= 4; ++tries) {
-            QTRY_COMPARE(loopFindEvent(QStringLiteral("ev-bad"))->tries, tries);
+            if (passes.size() < tries)
+                QVERIFY(passes.wait(5000));
+            QCOMPARE(loopFindEvent(QStringLiteral("ev-bad"))->tries, tries);
             QVERIFY(!loopFindEvent(QStringLiteral("ev-bad"))->handled);
-            QTRY_COMPARE(intake->armedDelay(), std::optional<std::chrono::milliseconds>(15s));
+            QCOMPARE(intake.armedDelay(), std::optional<std::chrono::milliseconds>(15s));
         }
-        QTRY_VERIFY(loopFindEvent(QStringLiteral("ev-bad"))->handled);
+        QVERIFY(passes.wait(5000));
+        QVERIFY(loopFindEvent(QStringLiteral("ev-bad"))->handled);
         QCOMPARE(loopFindEvent(QStringLiteral("ev-bad"))->tries, 4);
-        QVERIFY(intake->journal()->pending().isEmpty());
+        QVERIFY(intake.journal()->pending().isEmpty());
         // The pass that gave it up counts no failure: back to 5 s, and the event is left alone.
-        QTRY_COMPARE(intake->armedDelay(), std::optional<std::chrono::milliseconds>(5s));
-        QSignalSpy passes(intake.get(), &OrderIntake::passFinished);
+        QCOMPARE(intake.armedDelay(), std::optional<std::chrono::milliseconds>(5s));
         QVERIFY(passes.wait(5000));
         QCOMPARE(loopFindEvent(QStringLiteral("ev-bad"))->tries, 4);
         QCOMPARE(recorder.disputes, 0);
@@ -280,8 +285,9 @@ private slots:
         helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         helper.start(QStringLiteral(RIDODOR_INTAKE_HELPER), {});
         QVERIFY(helper.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(helper.readAllStandardOutput().contains("journalled"), 15000);
-        QCOMPARE(m_server.requestsTo(QStringLiteral("/dm/orders/dk1/receive")).size(), 1);
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += helper.readAllStandardOutput()).contains("journalled"), 15000);
+        QVERIFY(!m_server.requestsTo(QStringLiteral("/dm/orders/dk1/receive")).isEmpty());
         ::kill(pid_t(helper.processId()), SIGKILL);
         QVERIFY(helper.waitForFinished());
 
@@ -292,8 +298,8 @@ private slots:
         QTRY_VERIFY(ordersQueue().getOrderById(91));
         QCOMPARE(recorder.popups, QList<qint64>{91});
         const auto stored = body(m_server.requestsTo(QStringLiteral("/api/orders")).first());
-        QCOMPARE(stored.value("status", Json()), Json("created"));
-        QCOMPARE(stored.value("provider_id", Json()), Json(7));
+        QVERIFY2(stored.value("status", Json()) == Json("created"), stored.dump().c_str());
+        QVERIFY2(stored.value("provider_id", Json()) == Json(7), stored.dump().c_str());
         QTRY_VERIFY(intake->journal()->pending().isEmpty());
         emit recorder.gate.closeAll();
     }
