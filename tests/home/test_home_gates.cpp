@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "core/timing.h"
 #include "controllers/controllers_manager.h"
 #include "fake_http_server.h"
 #include "helpers/app_settings.h"
@@ -124,7 +125,11 @@ private slots:
         AppSettings::currentScreen().setValue(PagesEnum::teams);
         QCOMPARE(AppSettings::paginasVisiveis(), visible);
 
+        // The session's timers tick at their real pace: these rows count the first-page check's
+        // heartbeat alone, not the one sent every minute.
+        Timing::setScale(1.0);
         HomePage home;
+        Timing::setScale(0.001);
         QVERIFY(homeScreenActive());
         if (heartbeat.isEmpty()) {
             QTest::qWait(30);

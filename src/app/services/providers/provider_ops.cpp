@@ -67,6 +67,34 @@ QString opsSeenKey(const Event &event)
     return event.id;
 }
 
+// The ids of eventsQueue, kept across polls: the history grows all day and a poll must not walk
+// it. Built again only when the queue was changed elsewhere (emptied at sign-out, refilled).
+struct OpsSeenIndex {
+    QSet<QString> ids;
+    qsizetype size = -1;
+};
+
+OpsSeenIndex &opsSeenIndex()
+{
+    static OpsSeenIndex index;
+    return index;
+}
+
+QSet<QString> &opsSeenIds(const QList<Event> &queue)
+{
+    OpsSeenIndex &index = opsSeenIndex();
+    const bool current = index.size == queue.size()
+                         && (queue.isEmpty()
+                             || (index.ids.contains(opsSeenKey(queue.first())) && index.ids.contains(opsSeenKey(queue.last()))));
+    if (!current) {
+        index.ids.clear();
+        for (const auto &event : queue)
+            index.ids.insert(opsSeenKey(event));
+        index.size = queue.size();
+    }
+    return index.ids;
+}
+
 void opsSortNewestFirst(QList<Event> &events)
 {
     std::stable_sort(events.begin(), events.end(),
@@ -106,10 +134,7 @@ QCoro::Task<QList<Event>> ProviderOps::polling(Provider provider)
     opsSortNewestFirst(events);
 
     // Read the queue after the poll: another poll may have added events meanwhile.
-    QList<Event> queue = eventsQueue().value();
-    QSet<QString> seen;
-    for (const auto &event : queue)
-        seen.insert(opsSeenKey(event));
+    QSet<QString> &seen = opsSeenIds(eventsQueue().value());
     QList<Event> kept;
     for (const auto &event : events) {
         if (seen.contains(opsSeenKey(event)))
@@ -117,9 +142,14 @@ QCoro::Task<QList<Event>> ProviderOps::polling(Provider provider)
         seen.insert(opsSeenKey(event));
         kept << event;
     }
+    if (kept.isEmpty())
+        co_return kept;
+    // Taken out of the notifier so the whole history is not copied at every poll.
+    QList<Event> queue = std::move(eventsQueue().mutableValue());
     queue.append(kept);
     opsSortNewestFirst(queue);
-    eventsQueue().setValue(queue);
+    eventsQueue().setValue(std::move(queue));
+    opsSeenIndex().size = eventsQueue().value().size();
     co_return kept;
 }
 

@@ -1,7 +1,14 @@
 #include "home_page.h"
 
+#include "controllers/cancellation_controller.h"
+#include "controllers/controllers_manager.h"
+#include "controllers/order_intake.h"
 #include "core/run_detached.h"
 #include "helpers/app_settings.h"
+#include "helpers/notification_sound.h"
+#include "printing/impressoras.h"
+#include "views/components/dialogs/dispute_dialog.h"
+#include "views/components/orders/new_order_dialog.h"
 #include "home_pages.h"
 #include "repositories/global_state.h"
 #include "views/components/custom_scaffold.h"
@@ -28,6 +35,12 @@ HomePage::HomePage(bool startSession, QWidget *parent) : QWidget(parent)
     showCurrentScreen();
 }
 
+HomePage::~HomePage()
+{
+    if (m_started)
+        OrderIntake::instance().end(this);
+}
+
 HomePage *HomePage::withoutStarting(QWidget *parent) { return new HomePage(false, parent); }
 
 PagesEnum HomePage::firstPage()
@@ -44,7 +57,49 @@ void HomePage::start()
     homeScreenActive() = true;
     AppSettings::navigateTo(firstPage());
     runDetached(firstPageCheck(), QStringLiteral("primeira página"));
-    // The order intake (timers, realtime, new-order pop-ups) starts here once it exists.
+    m_started = true;
+    OrderIntake::instance().start(intakeHooks(), this);
+}
+
+OrderIntake::Hooks HomePage::intakeHooks()
+{
+    QPointer<HomePage> self(this);
+    OrderIntake::Hooks hooks;
+    hooks.popup = [self](qint64 orderId) -> QCoro::Task<> {
+        if (self)
+            co_await NewOrderDialog::open(self, orderId);
+    };
+    hooks.dispute = [self](IfoodHandshakeDispute dispute, Order order, Provider provider) -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        auto controller = ControllersManager::shared<CancellationController>();
+        co_await DisputeDialog::open(self, std::move(dispute), std::move(order), std::move(provider), controller.get());
+    };
+    hooks.playSound = [self] {
+        if (!self)
+            return;
+        // Built on first use, released with the page.
+        if (!self->m_sound)
+            self->m_sound = new NotificationSound(self);
+        self->m_sound->play();
+    };
+    hooks.restoreWindow = [self]() -> QCoro::Task<> {
+        if (!self)
+            co_return;
+        QWidget *window = self->window();
+        if (window->isMinimized())
+            window->showNormal();
+        else if (!window->isVisible())
+            window->show();
+        else
+            co_return;
+        window->raise();
+        window->activateWindow();
+    };
+    // Alive, not visible: a window hidden in the tray still takes its pop-ups.
+    hooks.onScreen = [self] { return !self.isNull(); };
+    hooks.print = [](Order order) -> QCoro::Task<> { co_await printers().printOrder(std::move(order)); };
+    return hooks;
 }
 
 QCoro::Task<> HomePage::firstPageCheck()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controllers/order_intake.h"
 #include "models/enums/pages_enum.h"
 #include "models/user.h"
 
@@ -7,6 +8,7 @@
 #include <QWidget>
 
 class CustomScaffold;
+class NotificationSound;
 
 // The signed-in frame: side bar, top bar and the current working page, which follows currentScreen.
 // Building it starts the session: first page, the first-page check and the order intake.
@@ -15,6 +17,7 @@ class HomePage : public QWidget
     Q_OBJECT
 public:
     explicit HomePage(QWidget *parent = nullptr);
+    ~HomePage() override;
 
     // The frame for looking at it (gallery, tests): shows the current user and page and starts
     // nothing, so no network is touched.
@@ -31,7 +34,10 @@ private:
     void start();
     void showCurrentScreen();
     QCoro::Task<> firstPageCheck();
+    OrderIntake::Hooks intakeHooks();
 
     CustomScaffold *m_scaffold = nullptr;
     QWidget *m_page = nullptr;
+    NotificationSound *m_sound = nullptr;
+    bool m_started = false;
 };

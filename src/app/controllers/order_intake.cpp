@@ -1,0 +1,450 @@
+#include "order_intake.h"
+
+#include "core/error_reporter.h"
+#include "core/log.h"
+#include "core/run_detached.h"
+#include "core/timing.h"
+#include "helpers/app_settings.h"
+#include "helpers/app_toasts.h"
+#include "realtime/realtime_channel.h"
+#include "realtime/realtime_client.h"
+#include "repositories/event_journal.h"
+#include "repositories/global_state.h"
+#include "services/order_service.h"
+#include "services/provider_service.h"
+#include "services/providers/provider_ops.h"
+
+#include <QSet>
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace {
+bool intakeSameEvent(const Event &a, const Event &b)
+{
+    return a.id == b.id && a.provider.id == b.provider.id && a.type == b.type;
+}
+
+// The realtime rule: iFood orders pop up from their events, and an update that only moves an
+// order along does not pop up again.
+bool intakeRaisesPopup(const Order &order, const std::optional<Order> &old)
+{
+    if (!order.id || order.providerEnum() == ProviderEnum::ifood)
+        return false;
+    if (order.status == OrderStatusEnum::created)
+        return !old || old->status != OrderStatusEnum::created;
+    return order.status == OrderStatusEnum::confirmed && !old;
+}
+
+std::shared_ptr<Provider> intakeLiveConnection(qint64 id)
+{
+    const auto &user = currentUser().value();
+    if (!user)
+        return nullptr;
+    for (const auto &p : user->providers) {
+        if (p && p->id == id)
+            return p;
+    }
+    return nullptr;
+}
+} // namespace
+
+OrderIntake &OrderIntake::instance()
+{
+    static auto *intake = new OrderIntake();
+    return *intake;
+}
+
+OrderIntake::OrderIntake(QObject *parent) : QObject(parent)
+{
+    m_rearm.setSingleShot(true);
+    connect(&m_rearm, &QTimer::timeout, this,
+            [this] { runDetached(handleEvents(), QStringLiteral("tratar eventos")); });
+    // Sign-out empties the user: the loop of that sign-in ends with it.
+    connect(&currentUser(), &NotifierBase::changed, this, [this] {
+        const auto &user = currentUser().value();
+        if (!user && (m_loopRunning || m_journal))
+            stop();
+    });
+}
+
+OrderIntake::~OrderIntake() = default;
+
+void OrderIntake::start(Hooks hooks, const void *owner)
+{
+    m_hooks = std::move(hooks);
+    m_owner = owner;
+    homeScreenActive() = true;
+    if (!pollingTimer())
+        pollingTimer() = new PeriodicTimer(kPollingPeriod, [] { runDetached(polling(), QStringLiteral("polling")); });
+    if (!providersRefreshTimer())
+        providersRefreshTimer() = new PeriodicTimer(kProvidersPeriod, [] {
+            runDetached(updateProviders(), QStringLiteral("atualizar conexões"));
+        });
+    if (!heartbeatTimer())
+        heartbeatTimer() = new PeriodicTimer(kHeartbeatPeriod, [] {
+            runDetached(User::heartbeat(), QStringLiteral("heartbeat"));
+        });
+    restoreJournal();
+    if (!m_loopRunning) {
+        m_loopRunning = true;
+        runDetached(handleEvents(), QStringLiteral("tratar eventos"));
+    }
+    _initRealtime();
+}
+
+void OrderIntake::end(const void *owner)
+{
+    if (owner && owner != m_owner)
+        return;
+    m_hooks = {};
+    m_owner = nullptr;
+    if (m_channel)
+        RealtimeClient::instance().removeChannel(m_channel);
+    m_channel = nullptr;
+}
+
+void OrderIntake::stop()
+{
+    ++m_session;
+    m_rearm.stop();
+    m_loopRunning = false;
+    m_passRunning = false;
+    if (m_journal)
+        m_journal->clear();
+    m_journal.reset();
+    end(nullptr);
+}
+
+std::optional<std::chrono::milliseconds> OrderIntake::armedDelay() const
+{
+    if (!m_rearm.isActive())
+        return std::nullopt;
+    return m_armedFor;
+}
+
+void OrderIntake::restoreJournal()
+{
+    const auto &user = currentUser().value();
+    if (!user)
+        return;
+    if (!m_journal || EventJournal::pathFor(user->id) != m_journal->filePath())
+        m_journal = std::make_unique<EventJournal>(user->id);
+    const QList<Event> pending = m_journal->pending();
+    if (pending.isEmpty())
+        return;
+    QList<Event> queue = eventsQueue().value();
+    bool added = false;
+    for (Event event : pending) {
+        const bool present = std::any_of(queue.cbegin(), queue.cend(),
+                                         [&](const Event &e) { return intakeSameEvent(e, event); });
+        if (present)
+            continue;
+        // The journal keeps no tokens: take the live connection of that id.
+        if (const auto live = intakeLiveConnection(event.provider.id))
+            event.provider = *live;
+        event.handled = false;
+        queue.append(event);
+        added = true;
+    }
+    if (added) {
+        qCInfo(lcApp) << "eventos retomados do diário:" << pending.size();
+        eventsQueue().setValue(queue);
+    }
+}
+
+QCoro::Task<> OrderIntake::polling()
+{
+    const auto user = currentUser().value();
+    if (!user)
+        co_return;
+    QList<std::shared_ptr<Provider>> polled;
+    for (const auto &p : user->providers) {
+        if (p && p->shouldPoll)
+            polled << p;
+    }
+    for (const auto &p : polled) {
+        try {
+            const QList<Event> fresh = co_await ProviderOps::polling(*p);
+            // Acknowledged to the marketplace by now: keep them until handled.
+            if (!fresh.isEmpty() && instance().m_journal && currentUser().value() == user)
+                instance().m_journal->add(fresh);
+            QTimer::singleShot(Timing::scaled(kStaleMarkAge), &instance(),
+                               [] { clearStaleMarks(AppClock::now().addMSecs(-std::chrono::milliseconds(kStaleMarkAge).count())); });
+        } catch (const std::exception &e) {
+            qCWarning(lcApp) << "polling falhou:" << p->id << e.what();
+        }
+    }
+}
+
+QCoro::Task<> OrderIntake::updateProviders()
+{
+    try {
+        ProviderService service;
+        const QList<Provider> fresh = co_await service.getProviders();
+        const auto user = currentUser().value();
+        if (!user)
+            co_return;
+        QList<std::shared_ptr<Provider>> list;
+        for (const auto &p : fresh)
+            list << std::make_shared<Provider>(p);
+        user->providers = list;
+        currentUser().notifyListeners();
+    } catch (const std::exception &e) {
+        qCWarning(lcApp) << "atualizar conexões falhou:" << e.what();
+    }
+}
+
+void OrderIntake::clearStaleMarks(const QDateTime &cutoff)
+{
+    QList<Order> orders = ordersQueue().value();
+    bool changed = false;
+    for (Order &order : orders) {
+        if (order.statusChangeStartedAt && *order.statusChangeStartedAt < cutoff) {
+            order.statusChangeStartedAt.reset();
+            changed = true;
+        }
+    }
+    if (changed)
+        ordersQueue().setValue(orders);
+}
+
+void OrderIntake::arm(bool failed)
+{
+    m_armedFor = failed ? std::chrono::milliseconds(kPassDelayAfterFailure) : std::chrono::milliseconds(kPassDelay);
+    m_rearm.start(Timing::scaled(m_armedFor));
+}
+
+QCoro::Task<> OrderIntake::handleEvents()
+{
+    // One pass at a time: the running one re-arms the loop when it ends.
+    if (m_passRunning || !m_loopRunning)
+        co_return;
+    m_passRunning = true;
+    m_rearm.stop();
+    const quint64 session = m_session;
+
+    // Only the pending events are copied, so the list itself is not shared while the pass
+    // publishes new ones (50,000 handled events stay one move each, not one copy each).
+    QList<Event> pending;
+    for (const Event &event : eventsQueue().value()) {
+        if (!event.handled)
+            pending << event;
+    }
+
+    bool failed = false;
+    for (const Event &event : pending) {
+        co_await handleOne(event, failed);
+        if (session != m_session)
+            co_return;
+    }
+    m_passRunning = false;
+    arm(failed);
+    emit passFinished();
+}
+
+QCoro::Task<> OrderIntake::handleOne(Event event, bool &failed)
+{
+    const quint64 session = m_session;
+    try {
+        if (event.type == EventTypeEnum::handshakeDispute) {
+            const IfoodHandshakeDispute dispute = IfoodHandshakeDispute::fromJson(event.payload);
+            const auto order = co_await ProviderOps::getOrder(event.provider, event);
+            if (session != m_session || !order)
+                co_return;
+            const auto openDispute = m_hooks.dispute;
+            // Nobody to show it to: it waits for the home page.
+            if (!openDispute)
+                co_return;
+            if (m_hooks.playSound)
+                m_hooks.playSound();
+            co_await openDispute(dispute, *order, event.provider);
+            if (session != m_session)
+                co_return;
+            markHandled(event);
+            co_return;
+        }
+
+        const auto order = co_await ProviderOps::getOrder(event.provider, event);
+        if (session != m_session || !order)
+            co_return;
+        const std::optional<Order> existing = order->id ? ordersQueue().getOrderById(*order->id) : std::nullopt;
+        if (order->status == OrderStatusEnum::confirmed && existing && existing->status != OrderStatusEnum::confirmed)
+            printDetached(*order);
+        ordersQueue().moveToEnd(*order);
+        if (!existing && order->id)
+            raise(*order->id);
+        markHandled(event);
+    } catch (const std::exception &e) {
+        if (session != m_session)
+            co_return;
+        qCWarning(lcApp) << "evento" << event.id << "falhou:" << e.what();
+        if (retryLater(event))
+            failed = true;
+    }
+}
+
+void OrderIntake::markHandled(const Event &event)
+{
+    // Taken out of the notifier so a list nobody else holds is not copied.
+    QList<Event> list = std::move(eventsQueue().mutableValue());
+    Event done = event;
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [&](const Event &e) { return !e.handled && intakeSameEvent(e, event); });
+    if (it != list.end()) {
+        done = std::move(*it);
+        list.erase(it);
+    }
+    done.handled = true;
+    list.append(std::move(done));
+    eventsQueue().setValue(std::move(list));
+    if (m_journal)
+        m_journal->markHandled(event);
+}
+
+bool OrderIntake::retryLater(const Event &event)
+{
+    QList<Event> list = std::move(eventsQueue().mutableValue());
+    Event current = event;
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [&](const Event &e) { return !e.handled && intakeSameEvent(e, event); });
+    if (it != list.end())
+        current = *it;
+    if (current.tries + 1 < kMaxTries) {
+        if (it != list.end())
+            list.erase(it);
+        current.tries += 1;
+        list.append(std::move(current));
+        eventsQueue().setValue(std::move(list));
+        return true;
+    }
+    eventsQueue().mutableValue() = std::move(list);
+    // The marketplace has it acknowledged: never let it go without a word.
+    const QString text = givenUpText(event);
+    AppToasts::error(givenUpTitle(), text);
+    ErrorReporter::captureError(QStringLiteral("EventoAbandonado"), text, QStringLiteral("tratar eventos"));
+    markHandled(event);
+    return false;
+}
+
+QString OrderIntake::givenUpTitle() { return QStringLiteral("Pedido não recebido"); }
+
+QString OrderIntake::givenUpText(const Event &event)
+{
+    const QString label = event.provider.provider.label();
+    return QStringLiteral("O pedido %1 do %2 não pôde ser recebido depois de %3 tentativas. "
+                          "Confira o pedido no portal do %2.")
+        .arg(event.orderId, label)
+        .arg(kMaxTries);
+}
+
+void OrderIntake::raise(qint64 orderId)
+{
+    if (orderPopupOpen()) {
+        ordersToShow().append(orderId);
+        return;
+    }
+    runDetached(showOrder(orderId), QStringLiteral("pedido novo"));
+}
+
+void OrderIntake::printDetached(const Order &order)
+{
+    if (m_hooks.print)
+        runDetached(m_hooks.print(order), QStringLiteral("imprimir pedido"));
+}
+
+void OrderIntake::_initRealtime()
+{
+    const auto &user = currentUser().value();
+    if (!user || !RealtimeClient::instance().isInitialized())
+        return;
+    const QString name = QStringLiteral("orders-") + QString::number(user->id);
+    if (m_channel && m_channel->name() == name)
+        return;
+    if (m_channel)
+        RealtimeClient::instance().removeChannel(m_channel);
+    m_channel = RealtimeClient::instance().channel(name);
+    m_channel->on(QStringLiteral("order_update"), [this](const Json &message) { _onOrderEvent(message); });
+    // What was broadcast while the link was down is lost: read the live orders again.
+    connect(m_channel, &RealtimeChannel::rejoined, this,
+            [this] { runDetached(onRejoined(), QStringLiteral("recarregar pedidos")); });
+    m_channel->subscribe();
+}
+
+void OrderIntake::_onOrderEvent(const Json &message)
+{
+    try {
+        if (!message.is_object() || !message.contains("payload") || message["payload"].is_null())
+            return;
+        const Order order = Order::fromJson(message["payload"]);
+        std::optional<Order> old = order.id ? ordersQueue().getOrderById(*order.id) : std::nullopt;
+        ordersQueue().replaceOrAppend(order);
+        if (intakeRaisesPopup(order, old))
+            raise(*order.id);
+    } catch (const std::exception &e) {
+        qCWarning(lcRealtime).noquote() << "Erro ao processar pedido: " + QString::fromUtf8(e.what());
+    }
+}
+
+QCoro::Task<> OrderIntake::onRejoined()
+{
+    const quint64 session = m_session;
+    OrderService service;
+    const QList<Order> live = co_await service.getOrders();
+    if (session != m_session)
+        co_return;
+    QList<qint64> fresh;
+    for (const Order &order : live) {
+        std::optional<Order> old = order.id ? ordersQueue().getOrderById(*order.id) : std::nullopt;
+        ordersQueue().replaceOrAppend(order);
+        if (intakeRaisesPopup(order, old))
+            fresh << *order.id;
+    }
+    for (qint64 id : fresh)
+        raise(id);
+    emit reloaded();
+}
+
+QCoro::Task<> OrderIntake::showOrder(qint64 orderId)
+{
+    const std::optional<Order> order = ordersQueue().getOrderById(orderId);
+    if (!order) {
+        // Gone from the board before its turn: the next one in line pops up instead. (Dropping
+        // the head of the line here as well would lose an order that is still waiting.)
+        if (!ordersToShow().isEmpty() && !orderPopupOpen())
+            runDetached(showOrder(ordersToShow().takeFirst()), QStringLiteral("pedido novo"));
+        co_return;
+    }
+    const auto onScreen = m_hooks.onScreen;
+    if (!onScreen || !onScreen())
+        co_return;
+    if (order->status == OrderStatusEnum::confirmed)
+        printDetached(*order);
+    if (!AppSettings::avisaPedidoNovo())
+        co_return;
+
+    orderPopupOpen() = true;
+    const quint64 session = m_session;
+    const Hooks hooks = m_hooks;
+    try {
+        if (hooks.playSound)
+            hooks.playSound();
+        if (hooks.restoreWindow)
+            co_await hooks.restoreWindow();
+        emit popupShown(orderId);
+        if (hooks.popup)
+            co_await hooks.popup(orderId);
+    } catch (const std::exception &e) {
+        qCWarning(lcApp) << "pop-up do pedido falhou:" << e.what();
+        if (session == m_session)
+            orderPopupOpen() = false;
+        co_return;
+    }
+    if (session != m_session)
+        co_return;
+    orderPopupOpen() = false;
+    if (!ordersToShow().isEmpty()) {
+        const qint64 next = ordersToShow().takeFirst();
+        runDetached(showOrder(next), QStringLiteral("pedido novo"));
+    }
+}

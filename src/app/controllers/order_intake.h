@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/json_read.h"
+#include "models/event.h"
+#include "models/ifood/ifood_handshake_dispute.h"
+#include "models/order.h"
+#include "models/provider.h"
+#include "realtime/realtime_channel.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class EventJournal;
+
+
+// The order intake of a signed-in session: the three periodic timers, the event-handling loop,
+// the realtime subscription and the queue of new-order pop-ups. Started by the home page, stopped
+// by sign-out; one handling loop per sign-in however often the home page starts.
+//
+// The views it needs (pop-up, dispute dialog, window, sound) come in as hooks, so this layer
+// knows no widget.
+class OrderIntake : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Hooks {
+        // Shows the new-order pop-up for this order and resumes once it has closed by any means.
+        std::function<QCoro::Task<>(qint64 orderId)> popup;
+        // The negotiation dialog for an iFood dispute; resumes once it has closed.
+        std::function<QCoro::Task<>(IfoodHandshakeDispute, Order, Provider)> dispute;
+        std::function<void()> playSound;
+        std::function<QCoro::Task<>()> restoreWindow;
+        // Whether the home page is still on screen.
+        std::function<bool()> onScreen;
+        std::function<QCoro::Task<>(Order)> print;
+    };
+
+    static constexpr std::chrono::seconds kPollingPeriod{30};
+    static constexpr std::chrono::seconds kProvidersPeriod{420};
+    static constexpr std::chrono::seconds kHeartbeatPeriod{60};
+    static constexpr std::chrono::seconds kPassDelay{5};
+    static constexpr std::chrono::seconds kPassDelayAfterFailure{15};
+    static constexpr std::chrono::seconds kStaleMarkAge{5};
+    static constexpr int kMaxTries = 5;
+
+    static OrderIntake &instance();
+    explicit OrderIntake(QObject *parent = nullptr);
+    ~OrderIntake() override;
+
+    // Home page start: timers (when not set), journal, handling loop (when not running), realtime.
+    // `owner` names the page the hooks belong to.
+    void start(Hooks hooks, const void *owner = nullptr);
+    // The home page went away: realtime subscription removed, hooks dropped. Timers and the
+    // handling loop go on until sign-out. A page that has been replaced by a newer one ends nothing.
+    void end(const void *owner = nullptr);
+    // Sign-out: loop stopped, journal emptied, realtime removed. The queues and timers are
+    // emptied by the user repository.
+    void stop();
+
+    // One handling pass; re-arms the next one (5 s, or 15 s after a failure).
+    QCoro::Task<> handleEvents();
+    void _onOrderEvent(const Json &message);
+    QCoro::Task<> showOrder(qint64 orderId);
+    void _initRealtime();
+
+    // One polling pass over the connections marked shouldPoll; new events are journalled.
+    static QCoro::Task<> polling();
+    static QCoro::Task<> updateProviders();
+    // Removes progress marks set before `cutoff` from the live orders.
+    static void clearStaleMarks(const QDateTime &cutoff);
+
+    bool loopRunning() const { return m_loopRunning; }
+    bool passRunning() const { return m_passRunning; }
+    // When the next pass is due, in behaviour time; none while no pass is armed.
+    std::optional<std::chrono::milliseconds> armedDelay() const;
+    EventJournal *journal() const { return m_journal.get(); }
+    RealtimeChannel *channel() const { return m_channel; }
+    // The operator's notice for an event given up after its last try.
+    static QString givenUpTitle();
+    static QString givenUpText(const Event &event);
+
+signals:
+    void passFinished();
+    void popupShown(qint64 orderId);
+    void reloaded();
+
+private:
+    QCoro::Task<> onRejoined();
+    QCoro::Task<> handleOne(Event event, bool &failed);
+    void markHandled(const Event &event);
+    // Counts a failed try; false when that was the last one and the event was given up.
+    bool retryLater(const Event &event);
+    void raise(qint64 orderId);
+    void printDetached(const Order &order);
+    void restoreJournal();
+    void arm(bool failed);
+
+    Hooks m_hooks;
+    const void *m_owner = nullptr;
+    std::unique_ptr<EventJournal> m_journal;
+    QPointer<RealtimeChannel> m_channel;
+    QTimer m_rearm;
+    std::chrono::milliseconds m_armedFor{0};
+    bool m_loopRunning = false;
+    bool m_passRunning = false;
+    // Bumped at every stop: a pass of an earlier sign-in that resumes later touches nothing.
+    quint64 m_session = 0;
+};

@@ -1,0 +1,319 @@
+#include "test_registry.h"
+#include "intake_fixture.h"
+#include "repositories/event_journal.h"
+#include "run_task.h"
+#include "test_env.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <csignal>
+#include <QTest>
+
+using namespace MovingFixtures;
+using namespace IntakeFixture;
+using namespace std::chrono_literals;
+
+namespace {
+std::optional<Event> loopFindEvent(const QString &id)
+{
+    for (const Event &e : eventsQueue().value()) {
+        if (e.id == id)
+            return e;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+// The handling pass: what an event does to the board, to printing and to the pop-up, its
+// failures and the loop's re-arming; the stale progress marks; one loop per sign-in; the journal.
+class TestIntakeLoop : public QObject
+{
+    Q_OBJECT
+    TestEnv m_env;
+    FakeHttpServer m_server;
+    std::shared_ptr<Provider> m_dm;
+
+    std::unique_ptr<OrderIntake> startIntake(Recorder &recorder)
+    {
+        auto intake = std::make_unique<OrderIntake>();
+        intake->start(recorder.hooks());
+        return intake;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        pointAt(m_server);
+    }
+    void init()
+    {
+        m_server.reset();
+        AppClock::pin(pinnedNow());
+        m_dm = dmConnection();
+        signIn({m_dm});
+        ordersToShow().clear();
+        orderPopupOpen() = false;
+    }
+    void cleanup()
+    {
+        // Sign-out: stops every loop and empties the journal.
+        currentUser().setValue(nullptr);
+        EventJournal(1).clear();
+        AppClock::unpin();
+    }
+
+    void eventOutcome_data()
+    {
+        QTest::addColumn<QString>("onBoard"); // status of the order already on the board, or empty
+        QTest::addColumn<QString>("stored"); // status the backend gives back
+        QTest::addColumn<int>("prints");
+        QTest::addColumn<bool>("popup");
+        QTest::newRow("CFM for an order on the board in created: printed once, no pop-up")
+            << "created" << "confirmed" << 1 << false;
+        QTest::newRow("CFM for an order not on the board: pop-up, printed by it")
+            << "" << "confirmed" << 1 << true;
+        QTest::newRow("new order: pop-up, no print") << "" << "created" << 0 << true;
+        QTest::newRow("confirmed again: neither") << "confirmed" << "confirmed" << 0 << false;
+        QTest::newRow("moved on: neither") << "confirmed" << "dispatched" << 0 << false;
+    }
+    void eventOutcome()
+    {
+        QFETCH(QString, onBoard);
+        QFETCH(QString, stored);
+        QFETCH(int, prints);
+        QFETCH(bool, popup);
+
+        QList<Order> board{order(99, QStringLiteral("p-99"), *m_dm)};
+        if (!onBoard.isEmpty())
+            board << order(41, QStringLiteral("p-41"), *m_dm, *OrderStatusEnum::fromName(onBoard));
+        board << order(98, QStringLiteral("p-98"), *m_dm);
+        ordersQueue().setValue(board);
+        m_server.on("POST", QStringLiteral("/api/orders"), {200, backendOrder(41, stored.toUtf8().constData())});
+        eventsQueue().setValue({dmEvent(QStringLiteral("ev-41"), EventTypeEnum::confirmed, *m_dm)});
+
+        Recorder recorder;
+        auto intake = startIntake(recorder);
+        QTRY_VERIFY(loopFindEvent(QStringLiteral("ev-41"))->handled);
+
+        // Taken out and put back at the end, once.
+        const QList<Order> after = ordersQueue().value();
+        QCOMPARE(after.size(), 3);
+        QCOMPARE(after.last().id, std::optional<qint64>(41));
+        QCOMPARE(after.last().status.name(), stored);
+        QTRY_COMPARE(recorder.printed.size(), prints);
+        QCOMPARE(recorder.popups.size(), popup ? 1 : 0);
+        QCOMPARE(recorder.sounds, popup ? 1 : 0);
+        QCOMPARE(orderPopupOpen(), popup);
+        QCOMPARE(intake->armedDelay(), std::optional<std::chrono::milliseconds>(5s));
+        emit recorder.gate.closeAll();
+        QTRY_VERIFY(!orderPopupOpen());
+    }
+
+    // Handling fails (a dispute that does not read): tried five times in all, 15 s apart, then
+    // given up with a word to the operator and never tried again.
+    void failingEventGivenUpAfterFifth()
+    {
+        Event broken = dmEvent(QStringLiteral("ev-bad"), EventTypeEnum::handshakeDispute, *m_dm);
+        broken.payload = Json{{"nothing", "useful"}};
+        eventsQueue().setValue({broken});
+        EventJournal(1).add({broken});
+
+        Recorder recorder;
+        OrderIntake intake;
+        QSignalSpy passes(&intake, &OrderIntake::passFinished);
+        intake.start(recorder.hooks());
+        // The pass fails before any wait, so each pass is over when it signals.
+        for (int tries = 1; tries <= 4; ++tries) {
+            if (passes.size() < tries)
+                QVERIFY(passes.wait(5000));
+            QCOMPARE(loopFindEvent(QStringLiteral("ev-bad"))->tries, tries);
+            QVERIFY(!loopFindEvent(QStringLiteral("ev-bad"))->handled);
+            QCOMPARE(intake.armedDelay(), std::optional<std::chrono::milliseconds>(15s));
+        }
+        QVERIFY(passes.wait(5000));
+        QVERIFY(loopFindEvent(QStringLiteral("ev-bad"))->handled);
+        QCOMPARE(loopFindEvent(QStringLiteral("ev-bad"))->tries, 4);
+        QVERIFY(intake.journal()->pending().isEmpty());
+        // The pass that gave it up counts no failure: back to 5 s, and the event is left alone.
+        QCOMPARE(intake.armedDelay(), std::optional<std::chrono::milliseconds>(5s));
+        QVERIFY(passes.wait(5000));
+        QCOMPARE(loopFindEvent(QStringLiteral("ev-bad"))->tries, 4);
+        QCOMPARE(recorder.disputes, 0);
+    }
+
+    void givenUpNoticeNamesMarketplaceAndOrder()
+    {
+        const Event e = dmEvent(QStringLiteral("dm-777"), EventTypeEnum::created, *m_dm);
+        const QString text = OrderIntake::givenUpText(e);
+        QVERIFY2(text.contains(QStringLiteral("dm-777")), qPrintable(text));
+        QVERIFY2(text.contains(ProviderEnum(ProviderEnum::deliverymuch).label()), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("portal")), qPrintable(text));
+    }
+
+    // The backend does not store the order (its retries run out): the event waits, untouched,
+    // for the next pass, and that is no failure.
+    void unstoredOrderWaitsUntouched()
+    {
+        m_server.on("POST", QStringLiteral("/api/orders"), {500, R"({"message":"fora"})"});
+        eventsQueue().setValue({dmEvent(QStringLiteral("ev-wait"), EventTypeEnum::created, *m_dm)});
+        Recorder recorder;
+        auto intake = startIntake(recorder);
+        QSignalSpy passes(intake.get(), &OrderIntake::passFinished);
+        QVERIFY(passes.wait(10000));
+        QCOMPARE(intake->armedDelay(), std::optional<std::chrono::milliseconds>(5s));
+        const auto waiting = loopFindEvent(QStringLiteral("ev-wait"));
+        QVERIFY(!waiting->handled);
+        QCOMPARE(waiting->tries, 0);
+
+        // The backend is back: the next pass brings the order in.
+        m_server.reset();
+        m_server.on("POST", QStringLiteral("/api/orders"), {200, backendOrder(55)});
+        QTRY_VERIFY_WITH_TIMEOUT(loopFindEvent(QStringLiteral("ev-wait"))->handled, 10000);
+        QVERIFY(ordersQueue().getOrderById(55));
+        emit recorder.gate.closeAll();
+    }
+
+    // Handled events stay in the list, at its end, and a pass only touches the new ones.
+    void passTakesOnlyNewEvents()
+    {
+        QList<Event> history;
+        for (int i = 0; i < 30; ++i) {
+            Event old = dmEvent(QStringLiteral("old-%1").arg(i), EventTypeEnum::created, *m_dm, 100 + i);
+            old.handled = true;
+            history << old;
+        }
+        history.insert(10, dmEvent(QStringLiteral("new-1"), EventTypeEnum::created, *m_dm));
+        eventsQueue().setValue(history);
+        m_server.on("POST", QStringLiteral("/api/orders"), {200, backendOrder(61)});
+        Recorder recorder;
+        auto intake = startIntake(recorder);
+        QTRY_VERIFY(loopFindEvent(QStringLiteral("new-1"))->handled);
+        QCOMPARE(m_server.requestsTo(QStringLiteral("/api/orders")).size(), 1);
+        QCOMPARE(eventsQueue().value().size(), 31);
+        QCOMPARE(eventsQueue().value().last().id, QStringLiteral("new-1"));
+        emit recorder.gate.closeAll();
+    }
+
+    void staleMarks_data()
+    {
+        QTest::addColumn<int>("markSecondsAgo");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("set 6 s before the clean-up: cleared") << 6 << true;
+        QTest::newRow("set 1 s before it (after the poll): kept") << 1 << false;
+        QTest::newRow("exactly 5 s: kept") << 5 << false;
+    }
+    void staleMarks()
+    {
+        QFETCH(int, markSecondsAgo);
+        QFETCH(bool, cleared);
+        Order marked = order(70, QStringLiteral("p-70"), *m_dm);
+        marked.statusChangeStartedAt = pinnedNow().addSecs(-markSecondsAgo);
+        Order other = order(71, QStringLiteral("p-71"), *m_dm);
+        other.statusChangeStartedAt = pinnedNow().addSecs(-30);
+        ordersQueue().setValue({marked, other});
+        OrderIntake::clearStaleMarks(pinnedNow().addSecs(-5));
+        QCOMPARE(!ordersQueue().getOrderById(70)->statusChangeStartedAt.has_value(), cleared);
+        QVERIFY(!ordersQueue().getOrderById(71)->statusChangeStartedAt);
+    }
+
+    // A second start of the home page reuses the timers and the loop; sign-out ends both and the
+    // next sign-in starts them afresh.
+    void oneLoopPerSignIn()
+    {
+        Recorder recorder;
+        OrderIntake intake;
+        intake.start(recorder.hooks());
+        const QPointer<PeriodicTimer> polling = pollingTimer();
+        QVERIFY(polling);
+        QVERIFY(providersRefreshTimer());
+        QVERIFY(heartbeatTimer());
+        QTRY_VERIFY(intake.armedDelay());
+        QSignalSpy passes(&intake, &OrderIntake::passFinished);
+        intake.start(recorder.hooks());
+        QCOMPARE(pollingTimer(), polling);
+        // Over ten periods of 5 s, one loop makes about ten passes; two would make twice that.
+        QTest::qWait(int(Timing::scaled(50s).count()));
+        QVERIFY2(passes.size() <= 12, qPrintable(QString::number(passes.size())));
+
+        currentUser().setValue(nullptr);
+        QVERIFY(!intake.loopRunning());
+        QVERIFY(!intake.armedDelay());
+        passes.clear();
+        QTest::qWait(int(Timing::scaled(20s).count()));
+        QCOMPARE(passes.size(), 0);
+
+        signIn({m_dm});
+        intake.start(recorder.hooks());
+        QVERIFY(intake.loopRunning());
+        QTRY_VERIFY(intake.armedDelay());
+    }
+
+    // Events acknowledged but not handled come back at the next start of the same user; a
+    // handled one leaves the journal and does not come back.
+    void journalTakenUpAtStart()
+    {
+        EventJournal(1).add({dmEvent(QStringLiteral("ev-j1"), EventTypeEnum::created, *m_dm),
+                             dmEvent(QStringLiteral("ev-j2"), EventTypeEnum::created, *m_dm)});
+        m_server.on("POST", QStringLiteral("/api/orders"), {200, backendOrder(81)});
+        m_server.on("POST", QStringLiteral("/api/orders"), {200, backendOrder(82)});
+        Recorder recorder;
+        auto intake = startIntake(recorder);
+        QTRY_VERIFY(loopFindEvent(QStringLiteral("ev-j1")) && loopFindEvent(QStringLiteral("ev-j1"))->handled);
+        QTRY_VERIFY(loopFindEvent(QStringLiteral("ev-j2"))->handled);
+        QVERIFY(ordersQueue().getOrderById(81));
+        QVERIFY(ordersQueue().getOrderById(82));
+        // The journal was bound to the live connection, token included.
+        QCOMPARE(loopFindEvent(QStringLiteral("ev-j1"))->provider.token, m_dm->token);
+        QVERIFY(EventJournal(1).pending().isEmpty());
+        emit recorder.gate.closeAll();
+    }
+
+    // A session killed after the marketplace took the acknowledgement: the next start of the
+    // same user brings the order to the board and pops it up.
+    void killedAfterAcknowledgementShowsOrderNextStart()
+    {
+        m_server.onJson("GET", "/dm/orders", 200,
+                        R"({"docs":[{"id":"dk1","status":"OPEN","stage":"WAITING_COMPANY",)"
+                        R"("created_at":"2026-12-14T18:40:00Z","updated_at":"2026-12-14T18:41:00Z"}]})");
+        m_server.on("PATCH", QStringLiteral("/dm/orders/dk1/receive"), {204, {}});
+        FakeHttpServer::Response hang;
+        hang.hang = true;
+        m_server.on("POST", QStringLiteral("/api/orders"), hang);
+
+        QProcess helper;
+        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        helper.start(QStringLiteral(RIDODOR_INTAKE_HELPER), {});
+        QVERIFY(helper.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += helper.readAllStandardOutput()).contains("journalled"), 15000);
+        QVERIFY(!m_server.requestsTo(QStringLiteral("/dm/orders/dk1/receive")).isEmpty());
+        ::kill(pid_t(helper.processId()), SIGKILL);
+        QVERIFY(helper.waitForFinished());
+
+        m_server.reset();
+        m_server.on("POST", QStringLiteral("/api/orders"), {200, backendOrder(91)});
+        Recorder recorder;
+        auto intake = startIntake(recorder);
+        QTRY_VERIFY(ordersQueue().getOrderById(91));
+        QCOMPARE(recorder.popups, QList<qint64>{91});
+        const auto stored = body(m_server.requestsTo(QStringLiteral("/api/orders")).first());
+        QVERIFY2(stored.value("status", Json()) == Json("created"), stored.dump().c_str());
+        QVERIFY2(stored.value("provider_id", Json()) == Json(7), stored.dump().c_str());
+        QTRY_VERIFY(intake->journal()->pending().isEmpty());
+        emit recorder.gate.closeAll();
+    }
+
+    void journalOfAnotherUserIgnored()
+    {
+        EventJournal(2).add({dmEvent(QStringLiteral("ev-other"), EventTypeEnum::created, *m_dm)});
+        Recorder recorder;
+        auto intake = startIntake(recorder);
+        QVERIFY(!loopFindEvent(QStringLiteral("ev-other")));
+        QCOMPARE(EventJournal(2).pending().size(), 1);
+        EventJournal(2).clear();
+    }
+};
+
+RIDODOR_TEST_MAIN(TestIntakeLoop)
+#include "test_intake_loop.moc"
