@@ -120,41 +120,32 @@ QCoro::Task<bool> ProviderDeliveryMuchService::ack(Provider provider, QString or
     co_return true;
 }
 
-QCoro::Task<> ProviderDeliveryMuchService::confirmOrder(Order order)
+QCoro::Task<> ProviderDeliveryMuchService::patchOrder(Order order, QString action, QString fallback, std::optional<Json> body)
 {
-    const QString fallback = QStringLiteral("Erro ao confirmar o pedido");
     if (!order.provider || !order.providerOrderId)
         throw defaultException(fallback);
     const QString path = QStringLiteral("orders/") + MarketplacePath::segment(*order.providerOrderId, fallback)
-                         + QStringLiteral("/accept");
+                         + QLatin1Char('/') + action;
     co_await useTokenOf(*order.provider);
-    const HttpResponse response = co_await patch(path);
+    const HttpResponse response = co_await patch(path, std::move(body));
     expectDeliveryMuch(response, 204, fallback);
+}
+
+QCoro::Task<> ProviderDeliveryMuchService::confirmOrder(Order order)
+{
+    co_await patchOrder(std::move(order), QStringLiteral("accept"), QStringLiteral("Erro ao confirmar o pedido"));
 }
 
 QCoro::Task<> ProviderDeliveryMuchService::ready(Order order, OrderStatusEnum status)
 {
     Q_UNUSED(status); // Delivery Much has one "ready" for pickup and delivery alike
-    const QString fallback = QStringLiteral("Erro ao alterar o pedido");
-    if (!order.provider || !order.providerOrderId)
-        throw defaultException(fallback);
-    const QString path = QStringLiteral("orders/") + MarketplacePath::segment(*order.providerOrderId, fallback)
-                         + QStringLiteral("/ready");
-    co_await useTokenOf(*order.provider);
-    const HttpResponse response = co_await patch(path);
-    expectDeliveryMuch(response, 204, fallback);
+    co_await patchOrder(std::move(order), QStringLiteral("ready"), QStringLiteral("Erro ao alterar o pedido"));
 }
 
 QCoro::Task<> ProviderDeliveryMuchService::requestCancellation(Order order, QString description)
 {
-    const QString fallback = QStringLiteral("Erro ao solicitar cancelamento");
-    if (!order.provider || !order.providerOrderId)
-        throw defaultException(fallback);
-    const QString path = QStringLiteral("orders/") + MarketplacePath::segment(*order.providerOrderId, fallback)
-                         + QStringLiteral("/cancel");
-    co_await useTokenOf(*order.provider);
-    const HttpResponse response = co_await patch(path, dmCancelBody(description));
-    expectDeliveryMuch(response, 204, fallback);
+    co_await patchOrder(std::move(order), QStringLiteral("cancel"), QStringLiteral("Erro ao solicitar cancelamento"),
+                        dmCancelBody(description));
 }
 
 QCoro::Task<DeliveryMuchCompany> ProviderDeliveryMuchService::getCompany(Provider provider, QString companyId)

@@ -38,5 +38,7 @@ public:
 
 private:
     QCoro::Task<> useTokenOf(Provider &provider);
+    // PATCH "orders/<providerOrderId>/<action>" with the order's own token; 204 or the fallback error.
+    QCoro::Task<> patchOrder(Order order, QString action, QString fallback, std::optional<Json> body = std::nullopt);
     QCoro::Task<> afterChange(Order order, OrderStatusEnum status);
 };
