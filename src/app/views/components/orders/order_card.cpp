@@ -237,25 +237,25 @@ void OrderCard::showOrder(const Order *previous)
     }
 
     const QList<OrderStatusEnum> statuses = order.statusesNoCard();
-    if (statuses != m_buttonStatuses || !m_buttonsHost)
+    if (!previous || statuses != m_buttonStatuses)
         rebuildButtons(statuses);
+    // Parts that come and go move the others; the card redraws as a whole, and only the card.
+    if (previous)
+        update();
 }
 
 void OrderCard::rebuildButtons(const QList<OrderStatusEnum> &statuses)
 {
     m_buttonStatuses = statuses;
-    delete std::exchange(m_buttonsHost, nullptr);
+    qDeleteAll(std::exchange(m_buttons, {}));
+    delete std::exchange(m_buttonGrid, nullptr);
     if (statuses.isEmpty())
         return;
-    m_buttonsHost = new QWidget(this);
-    m_buttonsHost->setObjectName(QStringLiteral("orderCardButtons"));
-    auto *grid = new QGridLayout(m_buttonsHost);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(8);
-    QList<QWidget *> buttons;
+    m_buttonGrid = new QGridLayout();
+    m_buttonGrid->setHorizontalSpacing(8);
+    m_buttonGrid->setVerticalSpacing(8);
     for (const OrderStatusEnum status : statuses) {
-        auto *button = new OrderStatusButton(status, m_buttonsHost);
+        auto *button = new OrderStatusButton(status, this);
         button->setButtonHeight(36);
         // The grid's shares decide the width, not the label.
         button->setMinimumWidth(1);
@@ -265,11 +265,10 @@ void OrderCard::rebuildButtons(const QList<OrderStatusEnum> &statuses)
             runDetached([](Order o, OrderStatusEnum s) -> QCoro::Task<> { co_await o.changeStatus(s); }(m_order, status),
                         QStringLiteral("OrderCard::changeStatus"));
         });
-        buttons << button;
+        m_buttons << button;
     }
-    layButtons(grid, buttons);
-    m_column->addWidget(m_buttonsHost);
-    m_buttonsHost->show();
+    layButtons(m_buttonGrid, m_buttons);
+    m_column->addLayout(m_buttonGrid);
 }
 
 void OrderCard::keyPressEvent(QKeyEvent *event)

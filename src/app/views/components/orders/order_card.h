@@ -58,7 +58,8 @@ private:
     QLabel *m_clock = nullptr;
     QLabel *m_time = nullptr;
     PreparationCountdownChip *m_chip = nullptr;
-    QWidget *m_buttonsHost = nullptr;
+    QGridLayout *m_buttonGrid = nullptr;
+    QList<QWidget *> m_buttons;
     QList<OrderStatusEnum> m_buttonStatuses;
     QVBoxLayout *m_column = nullptr;
 };
