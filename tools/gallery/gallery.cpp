@@ -1,5 +1,6 @@
 #include "gallery.h"
 #include "gallery_receipts.h"
+#include "gallery_board.h"
 #include "gallery_order_status.h"
 #include "gallery_cancellation.h"
 
@@ -232,6 +233,7 @@ QList<Gallery::Shot> Gallery::shots()
                  }};
     list << Shot{QStringLiteral("balcao-title-bar"), QSize(900, 44), [] { return new BalcaoTitleBar(); }, {}};
     list << GalleryOrderStatus::shots();
+    list << GalleryBoard::shots();
     list << GalleryCancellation::shots();
 
     // The pages an operator with big text meets first, and the kit every later page is made of.
