@@ -2,6 +2,7 @@
 
 #include "core/run_detached.h"
 #include "core/timing.h"
+#include "helpers/app_accessibility.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_dates.h"
 #include "helpers/app_dialogs.h"
@@ -87,8 +88,9 @@ OrderCard::OrderCard(Order order, QWidget *parent) : QFrame(parent), m_order(std
     setObjectName(QStringLiteral("orderCard"));
     setFixedWidth(kWidth);
     setCursor(Qt::PointingHandCursor);
-    // Tab reaches the card; Enter or Space opens it as a click does.
+    // Tab reaches the card; Enter or Space opens it as a click does, so a reader calls it a button.
     setFocusPolicy(Qt::TabFocus);
+    AppAccessibility::setRole(this, QAccessible::Button);
     setStyleSheet(QStringLiteral("#orderCard { background: %1; border: 1px solid %2; border-radius: 10px; }"
                                  "#orderCard:focus { border: 2px solid %3; }")
                       .arg(AppColors::css(AppColors::surface()), AppColors::css(AppColors::border()),
