@@ -9,6 +9,7 @@
 #include "helpers/app_prices.h"
 #include "helpers/app_styles.h"
 #include "helpers/overlay_host.h"
+#include "repositories/global_state.h"
 #include "new_order_dialog.h"
 #include "order_status_button.h"
 #include "order_view.h"
@@ -264,7 +265,7 @@ void OrderCard::rebuildButtons(const QList<OrderStatusEnum> &statuses)
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         // The record as it is when pressed: a reused card may have been given a newer one.
         button->setOnPressed([this, status] {
-            runDetached([](Order o, OrderStatusEnum s) -> QCoro::Task<> { co_await o.changeStatus(s); }(m_order, status),
+            runDetached([](Order o, OrderStatusEnum s) -> QCoro::Task<> { co_await o.changeStatus(s); }(currentOrder(), status),
                         QStringLiteral("OrderCard::changeStatus"));
         });
         m_buttons << button;
@@ -273,10 +274,19 @@ void OrderCard::rebuildButtons(const QList<OrderStatusEnum> &statuses)
     m_column->addLayout(m_buttonGrid);
 }
 
+Order OrderCard::currentOrder() const
+{
+    if (m_order.id) {
+        if (std::optional<Order> latest = ordersQueue().getOrderById(*m_order.id))
+            return *latest;
+    }
+    return m_order;
+}
+
 void OrderCard::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        runDetached(openOrder(this, m_order), QStringLiteral("OrderCard::openOrder"));
+        runDetached(openOrder(this, currentOrder()), QStringLiteral("OrderCard::openOrder"));
         return;
     }
     QFrame::keyPressEvent(event);
@@ -285,7 +295,7 @@ void OrderCard::keyPressEvent(QKeyEvent *event)
 void OrderCard::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        runDetached(openOrder(this, m_order), QStringLiteral("OrderCard::openOrder"));
+        runDetached(openOrder(this, currentOrder()), QStringLiteral("OrderCard::openOrder"));
     QFrame::mouseReleaseEvent(event);
 }
 
