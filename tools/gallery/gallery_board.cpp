@@ -8,6 +8,7 @@
 #include "views/screens/orders/order_screen.h"
 
 #include <QCoreApplication>
+#include <QVBoxLayout>
 
 namespace {
 // Fixed "now" so the pictures do not change from one run to the next.
@@ -87,7 +88,13 @@ Gallery::Shot boardShot(const QString &name, QSize size, std::function<QList<Ord
                          [orders] {
                              AppClock::pin(galleryBoardNow());
                              ordersQueue().setValue(orders());
-                             return new OrderScreen(nullptr, false);
+                             // Framed as the home page frames it.
+                             auto *frame = new QWidget();
+                             frame->setAutoFillBackground(true);
+                             auto *layout = new QVBoxLayout(frame);
+                             layout->setContentsMargins(24, 24, 24, 24);
+                             layout->addWidget(new OrderScreen(frame, false));
+                             return frame;
                          },
                          [](QWidget *) {
                              AppClock::unpin();

@@ -180,7 +180,10 @@ void OrderCard::showOrder(const Order *previous)
     } else if (!order.statusChangeStartedAt && m_progress) {
         delete std::exchange(m_progress, nullptr);
     }
-    m_title->setText(headerText(order));
+    // Long merchant names end in an ellipsis, not mid-letter.
+    const int titleRoom = kWidth - 24 - MarketplaceLogo::kCardSize.width() - 8 - (m_progress ? 24 : 0);
+    m_title->setText(m_title->fontMetrics().elidedText(headerText(order), Qt::ElideRight, titleRoom));
+    m_title->setToolTip(headerText(order));
     const ProviderEnum provider = order.providerEnum();
     if (!previous || previous->providerEnum() != provider) {
         m_logo->setPixmap(MarketplaceLogo::pixmap(provider, MarketplaceLogo::kCardSize));
@@ -188,8 +191,10 @@ void OrderCard::showOrder(const Order *previous)
         m_logo->setToolTip(provider.label());
     }
 
-    m_customer->setText(order.customer.name);
-    m_total->setText(AppPrices::doubleToString(order.total));
+    const QString total = AppPrices::doubleToString(order.total);
+    m_total->setText(total);
+    const int customerRoom = kWidth - 24 - 8 - m_total->fontMetrics().horizontalAdvance(total);
+    m_customer->setText(m_customer->fontMetrics().elidedText(order.customer.name, Qt::ElideRight, customerRoom));
 
     if (orderCardHasExpress(order)) {
         if (!m_express) {
