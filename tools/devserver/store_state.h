@@ -50,7 +50,6 @@ struct StoreRecord {
     int id = 0;
     std::string name;
     Json storefront;
-    Json storefrontBeforePause; // what resuming a pause gives back
 };
 
 // Everything the backend keeps, in memory. Plain records; the API classes hold the rules.

@@ -16,7 +16,8 @@ std::optional<Json> storefrontBody(const HttpRequest &request, HttpReply &refusa
         return Json::object();
     if (request.contentType() == "application/x-www-form-urlencoded") {
         Json body = Json::object();
-        for (const auto &[key, value] : request.form().items())
+        const UrlEncodedForm form = request.form();
+        for (const auto &[key, value] : form.items())
             body[key.toStdString()] = value.toStdString();
         return body;
     }
@@ -83,7 +84,7 @@ HttpReply StorefrontApi::pause(HttpRequest &request)
     const bool isPaused = status.value("reason", Json()) == "paused";
     if (*paused && !isPaused) {
         // Resuming gives back what the hours said before the pause.
-        store->storefrontBeforePause = status;
+        m_beforePause[store->id] = status;
         status["open"] = false;
         status["reason"] = "paused";
         status["reason_label"] = "Pausado pela loja";
@@ -91,8 +92,8 @@ HttpReply StorefrontApi::pause(HttpRequest &request)
         status["open_until"] = nullptr;
         setModes(status, false);
     } else if (!*paused && isPaused) {
-        if (store->storefrontBeforePause.is_object()) {
-            status = store->storefrontBeforePause;
+        if (const auto saved = m_beforePause.find(store->id); saved != m_beforePause.end()) {
+            status = saved->second;
         } else {
             status["open"] = true;
             status["reason"] = nullptr;
@@ -100,7 +101,7 @@ HttpReply StorefrontApi::pause(HttpRequest &request)
             status["paused_until"] = nullptr;
             setModes(status, true);
         }
-        store->storefrontBeforePause = Json();
+        m_beforePause.erase(store->id);
     }
     return HttpReply::json(200, status);
 }
@@ -154,7 +155,7 @@ HttpReply StorefrontApi::setStatus(HttpRequest &request)
     if (!status.is_object())
         return HttpReply::message(422, "Informe o status em \"storefront\" (objeto).");
     store->storefront = status;
-    store->storefrontBeforePause = Json();
+    m_beforePause.erase(store->id);
     return HttpReply::json(200, status);
 }
 

@@ -2,6 +2,8 @@
 
 #include "http_router.h"
 
+#include <map>
+
 struct DevContext;
 
 // The backend's storefront switch: pause, resume and open out of hours. The state it answers is
@@ -20,4 +22,7 @@ private:
     HttpReply setStatus(HttpRequest &request);
 
     DevContext &m_context;
+    // Per store, the status a pause replaced: resuming gives it back. Written by every pause,
+    // read only while the store is paused, so a reset leaves nothing that matters.
+    std::map<int, Json> m_beforePause;
 };

@@ -2,6 +2,7 @@
 #include "gallery_receipts.h"
 #include "gallery_order_status.h"
 #include "gallery_cancellation.h"
+#include "gallery_board_controls.h"
 
 #include "controllers/controllers_manager.h"
 #include "controllers/printer_controller.h"
@@ -233,6 +234,7 @@ QList<Gallery::Shot> Gallery::shots()
     list << Shot{QStringLiteral("balcao-title-bar"), QSize(900, 44), [] { return new BalcaoTitleBar(); }, {}};
     list << GalleryOrderStatus::shots();
     list << GalleryCancellation::shots();
+    list << GalleryBoardControls::shots();
 
     // The pages an operator with big text meets first, and the kit every later page is made of.
     const QStringList large{QStringLiteral("sign-in"),         QStringLiteral("sign-in-narrow"),

@@ -5,7 +5,9 @@
 
 QCoro::Task<StorefrontStatus> CatalogService::pauseStore(bool paused)
 {
-    const HttpResponse response = co_await post(QStringLiteral("catalog/store/pause"), Json{{"paused", paused}});
+    Json body = Json::object();
+    body["paused"] = paused;
+    const HttpResponse response = co_await post(QStringLiteral("catalog/store/pause"), std::move(body));
     co_return publishStorefront(response);
 }
 
