@@ -15,7 +15,9 @@
 #include "views/components/orders/novo_pedido_button.h"
 #include "views/screens/home/home_pages.h"
 
+#include <QAbstractButton>
 #include <QDesktopServices>
+#include <QPointer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -158,6 +160,37 @@ private slots:
         const auto toasts = window.root->findChildren<ToastCard *>();
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.first()->kind(), ToastCard::Kind::error);
+    }
+
+    // With the engine the build made, the page opens in the counter window: it is fetched over
+    // a real socket, and the title bar reloads and closes it.
+    void counterWindowWithEngine()
+    {
+        const QString plugin = QStringLiteral(RIDODOR_BALCAO_WEBVIEW_PLUGIN);
+        if (plugin.isEmpty())
+            QSKIP("built without QtWebEngine: the system browser path above is the whole story");
+        BalcaoWindow::setEnginePath(plugin);
+        m_server.on("GET", QStringLiteral("/balcao"),
+                    {200, QByteArray("<html><body><h1>Balcão</h1></body></html>"), QByteArray("text/html; charset=utf-8")});
+        const QByteArray link = "{\"url\":\"" + m_server.url(QStringLiteral("/balcao?sessao=1")).toUtf8() + "\"}";
+        m_server.onJson("POST", QStringLiteral("/api/balcao/link"), 201, link);
+        AppWindow window;
+        pressNovoPedido(window);
+        BalcaoWindow *counter = BalcaoWindow::current();
+        QVERIFY(counter);
+        QCOMPARE(counter->windowTitle(), QStringLiteral("Novo pedido"));
+        QCOMPARE(counter->size(), QSize(1280, 800));
+        QCOMPARE(counter->address(), m_server.url(QStringLiteral("/balcao?sessao=1")));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsTo(QStringLiteral("/balcao")).size(), 1, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!counter->titleBar()->isLoading(), 30000);
+        QVERIFY(m_browser.opened.isEmpty());
+
+        counter->findChild<QAbstractButton *>(QStringLiteral("balcaoReload"))->click();
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsTo(QStringLiteral("/balcao")).size(), 2, 30000);
+        QPointer<BalcaoWindow> guard(counter);
+        counter->findChild<QAbstractButton *>(QStringLiteral("balcaoClose"))->click();
+        QTRY_VERIFY(guard.isNull());
+        QVERIFY(!BalcaoWindow::current());
     }
 
     void linkFailureNotice_data()
