@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QString>
+#include <QMetaType>
 
 // Orders for the board and its dialogs, read through the real record so they look like the
 // backend's.
@@ -43,3 +44,6 @@ inline Order small(qint64 id, const char *status, const QString &extra = {})
 }
 
 } // namespace BoardFixtures
+
+// Orders in test tables.
+Q_DECLARE_METATYPE(Order)

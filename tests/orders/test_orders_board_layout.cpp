@@ -4,7 +4,6 @@
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(Order)
 
 namespace {
 const QDateTime &boardNow()

@@ -1,6 +1,9 @@
 #include "app_icons.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QSvgRenderer>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QtMath>
@@ -307,19 +310,50 @@ void draw(QPainter &p, AppIcons::Shape shape, const QColor &color)
         p.drawArc(QRectF(16, 4, 6, 8), 0, 70 * 16);
         break;
     }
+    default:
+        break;
+    }
+}
+
+// The SVG drawn for a shape, or empty when the shape is drawn in code.
+QString appIconSvg(AppIcons::Shape shape)
+{
+    switch (shape) {
+    case AppIcons::checkCircle: return QStringLiteral(":/assets/images/icons/status-check-circle.svg");
+    case AppIcons::cookingPot: return QStringLiteral(":/assets/images/icons/status-cooking-pot.svg");
+    case AppIcons::shoppingBag: return QStringLiteral(":/assets/images/icons/status-shopping-bag.svg");
+    case AppIcons::motorcycle: return QStringLiteral(":/assets/images/icons/status-motorcycle.svg");
+    case AppIcons::bolt: return QStringLiteral(":/assets/images/icons/express-bolt.svg");
+    case AppIcons::sync: return QStringLiteral(":/assets/images/icons/status-sync.svg");
+    default: return {};
     }
 }
 } // namespace
 
 QPixmap AppIcons::pixmap(Shape shape, const QColor &color, int size, qreal devicePixelRatio)
 {
-    QPixmap pm(QSize(size, size) * devicePixelRatio);
+    const QString key = QStringLiteral("appicon:%1:%2:%3:%4").arg(int(shape)).arg(color.rgba()).arg(size).arg(devicePixelRatio);
+    QPixmap pm;
+    if (QPixmapCache::find(key, &pm))
+        return pm;
+    pm = QPixmap(QSize(size, size) * devicePixelRatio);
     pm.setDevicePixelRatio(devicePixelRatio);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 24.0, size / 24.0);
-    draw(p, shape, color);
+    const QString svg = appIconSvg(shape);
+    if (svg.isEmpty()) {
+        p.scale(size / 24.0, size / 24.0);
+        draw(p, shape, color);
+    } else {
+        // Drawn in black; the colour goes over whatever the drawing covers.
+        QSvgRenderer renderer(svg);
+        renderer.render(&p, QRectF(0, 0, size, size));
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(QRectF(0, 0, size, size), color);
+    }
+    p.end();
+    QPixmapCache::insert(key, pm);
     return pm;
 }
 

@@ -4,7 +4,8 @@
 #include <QIcon>
 #include <QPixmap>
 
-// The few line icons of the kit, drawn in code so they take any colour of the current theme.
+// The line icons of the kit, drawn in code or from the SVGs of assets/images/icons, in any colour
+// of the current theme. Pixmaps are cached: cards ask for the same few again and again.
 class AppIcons
 {
 public:
@@ -17,6 +18,8 @@ public:
         receipt, moneyOff, plusCircle, gift,
         // Order timing
         clock, alarm,
+        // Order moves and the board (drawn as SVG in assets/images/icons, tinted here)
+        checkCircle, cookingPot, shoppingBag, motorcycle, bolt, sync,
     };
 
     static QPixmap pixmap(Shape shape, const QColor &color, int size = 20, qreal devicePixelRatio = 2.0);

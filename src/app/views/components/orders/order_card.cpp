@@ -12,13 +12,16 @@
 #include "order_status_button.h"
 #include "order_view.h"
 #include "preparation_countdown_chip.h"
+#include "helpers/marketplace_logo.h"
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 QLabel *orderCardLabel(const QString &text, const TextStyle &style, QWidget *parent, const QString &name = {})
@@ -54,102 +57,227 @@ void OrderCard::layButtons(QGridLayout *grid, const QList<QWidget *> &buttons)
     }
 }
 
+namespace {
+struct OrderCardShape {
+    bool express = false;
+    bool scheduled = false;
+    int buttons = 0;
+    bool operator==(const OrderCardShape &) const = default;
+};
+
+bool orderCardScheduled(const Order &order)
+{
+    const bool closed = order.status == OrderStatusEnum::concluded || order.status == OrderStatusEnum::cancelled;
+    return order.isScheduled && !closed && (order.scheduleStartAt || order.scheduleEndAt);
+}
+
+bool orderCardHasExpress(const Order &order)
+{
+    return order.entregasExpressData && order.entregasExpressData->status;
+}
+
+OrderCardShape orderCardShape(const Order &order)
+{
+    return {orderCardHasExpress(order), orderCardScheduled(order), int(order.statusesNoCard().size())};
+}
+} // namespace
+
 OrderCard::OrderCard(Order order, QWidget *parent) : QFrame(parent), m_order(std::move(order))
 {
     setObjectName(QStringLiteral("orderCard"));
     setFixedWidth(kWidth);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(QStringLiteral("Pedido ") + headerText(m_order));
-    setStyleSheet(QStringLiteral("#orderCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                      .arg(AppColors::css(AppColors::surface()), AppColors::css(AppColors::border())));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 10, 12, 12);
-    column->setSpacing(6);
+    // Tab reaches the card; Enter or Space opens it as a click does.
+    setFocusPolicy(Qt::TabFocus);
+    setStyleSheet(QStringLiteral("#orderCard { background: %1; border: 1px solid %2; border-radius: 10px; }"
+                                 "#orderCard:focus { border: 2px solid %3; }")
+                      .arg(AppColors::css(AppColors::surface()), AppColors::css(AppColors::border()),
+                           AppColors::css(AppColors::primary())));
+    m_column = new QVBoxLayout(this);
+    m_column->setContentsMargins(12, 10, 12, 12);
+    m_column->setSpacing(6);
 
-    auto *header = new QHBoxLayout();
-    if (m_order.statusChangeStartedAt) {
-        auto *mark = orderCardLabel(QStringLiteral("⟳"), AppStyles::subHeader().withColor(AppColors::primary()), this,
-                                    QStringLiteral("orderCardProgress"));
-        mark->setToolTip(QStringLiteral("Atualizando o pedido"));
-        header->addWidget(mark);
-    }
-    auto *title = orderCardLabel(headerText(m_order), AppStyles::subHeader(), this, QStringLiteral("orderCardHeader"));
-    title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    header->addWidget(title, 1);
-    const ProviderEnum provider = m_order.providerEnum();
-    if (provider == ProviderEnum::storefront) {
-        auto *logo = new QLabel(this);
-        logo->setObjectName(QStringLiteral("orderCardLogo"));
-        const QPixmap pixmap(AppColors::isDark() ? QStringLiteral(":/assets/images/logo-dark.png") : QStringLiteral(":/assets/images/logo.png"));
-        logo->setPixmap(pixmap.scaled(40, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        header->addWidget(logo);
-    } else {
-        auto *badge = orderCardLabel(provider.label(), AppStyles::caption().withColor(AppColors::textMuted()), this,
-                                     QStringLiteral("orderCardLogo"));
-        badge->setMaximumSize(80, 24);
-        header->addWidget(badge);
-    }
-    column->addLayout(header);
+    m_header = new QHBoxLayout();
+    m_title = orderCardLabel(QString(), AppStyles::subHeader(), this, QStringLiteral("orderCardHeader"));
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_header->addWidget(m_title, 1);
+    m_logo = new QLabel(this);
+    m_logo->setObjectName(QStringLiteral("orderCardLogo"));
+    m_logo->setMaximumSize(MarketplaceLogo::kCardSize);
+    m_header->addWidget(m_logo);
+    m_column->addLayout(m_header);
 
     auto *customer = new QHBoxLayout();
-    auto *name = orderCardLabel(m_order.customer.name, AppStyles::caption(), this, QStringLiteral("orderCardCustomer"));
-    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    customer->addWidget(name, 1);
-    customer->addWidget(orderCardLabel(AppPrices::doubleToString(m_order.total), AppStyles::subHeader(), this,
-                                       QStringLiteral("orderCardTotal")));
-    column->addLayout(customer);
+    m_customer = orderCardLabel(QString(), AppStyles::caption(), this, QStringLiteral("orderCardCustomer"));
+    m_customer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    customer->addWidget(m_customer, 1);
+    m_total = orderCardLabel(QString(), AppStyles::subHeader(), this, QStringLiteral("orderCardTotal"));
+    customer->addWidget(m_total);
+    m_column->addLayout(customer);
 
-    if (m_order.entregasExpressData && m_order.entregasExpressData->status) {
-        const EntregasExpressData &express = *m_order.entregasExpressData;
-        column->addWidget(orderCardLabel(QStringLiteral("⚡ ") + *express.status,
-                                         AppStyles::caption().withColor(express.statusColor(AppColors::isDark())), this,
-                                         QStringLiteral("orderCardExpress")));
-    }
-
-    const bool closed = m_order.status == OrderStatusEnum::concluded || m_order.status == OrderStatusEnum::cancelled;
-    const bool scheduled = m_order.isScheduled && !closed && (m_order.scheduleStartAt || m_order.scheduleEndAt);
     auto *timeRow = new QHBoxLayout();
     timeRow->setSpacing(6);
+    m_clock = new QLabel(this);
+    timeRow->addWidget(m_clock);
+    m_time = orderCardLabel(QString(), AppStyles::caption(), this, QStringLiteral("orderCardTime"));
+    timeRow->addWidget(m_time, 1);
+    m_column->addLayout(timeRow);
+
+    showOrder(nullptr);
+}
+
+bool OrderCard::looksSame(const Order &a, const Order &b)
+{
+    // Everything the card reads, and what decides its buttons.
+    const auto expressOf = [](const Order &o) {
+        return o.entregasExpressData ? std::make_pair(o.entregasExpressData->status, o.entregasExpressData->statusColor(false))
+                                     : std::make_pair(std::optional<QString>(), QColor());
+    };
+    return a.id == b.id && a.displayId == b.displayId && a.merchantName == b.merchantName
+        && a.providerEnum() == b.providerEnum() && a.status == b.status && a.canChangeStatus == b.canChangeStatus
+        && a.customer.name == b.customer.name && a.total == b.total && a.isScheduled == b.isScheduled
+        && a.scheduleStartAt == b.scheduleStartAt && a.scheduleEndAt == b.scheduleEndAt && a.prepareAt == b.prepareAt
+        && a.providerCreatedAt == b.providerCreatedAt && a.statusChangeStartedAt.has_value() == b.statusChangeStartedAt.has_value()
+        && expressOf(a) == expressOf(b);
+}
+
+int OrderCard::heightFor(const Order &order)
+{
+    // Every line is one line high, so the height follows from which parts the card has.
+    static QList<std::pair<OrderCardShape, int>> known;
+    const OrderCardShape shape = orderCardShape(order);
+    for (const auto &[s, height] : known) {
+        if (s == shape)
+            return height;
+    }
+    const OrderCard sample(order);
+    const int height = sample.sizeHint().height();
+    known.append({shape, height});
+    return height;
+}
+
+void OrderCard::setOrder(Order order)
+{
+    const Order previous = std::exchange(m_order, std::move(order));
+    if (!looksSame(previous, m_order))
+        showOrder(&previous);
+}
+
+void OrderCard::showOrder(const Order *previous)
+{
+    const Order &order = m_order;
+    setAccessibleName(QStringLiteral("Pedido ") + headerText(order));
+
+    if (order.statusChangeStartedAt && !m_progress) {
+        m_progress = orderCardLabel(QString(), AppStyles::subHeader(), this, QStringLiteral("orderCardProgress"));
+        m_progress->setPixmap(AppIcons::pixmap(AppIcons::sync, AppColors::primary(), 16));
+        m_progress->setToolTip(QStringLiteral("Atualizando o pedido"));
+        m_progress->setAccessibleName(QStringLiteral("Atualizando o pedido"));
+        m_header->insertWidget(0, m_progress);
+    } else if (!order.statusChangeStartedAt && m_progress) {
+        delete std::exchange(m_progress, nullptr);
+    }
+    m_title->setText(headerText(order));
+    const ProviderEnum provider = order.providerEnum();
+    if (!previous || previous->providerEnum() != provider) {
+        m_logo->setPixmap(MarketplaceLogo::pixmap(provider, MarketplaceLogo::kCardSize));
+        m_logo->setAccessibleName(provider.label());
+        m_logo->setToolTip(provider.label());
+    }
+
+    m_customer->setText(order.customer.name);
+    m_total->setText(AppPrices::doubleToString(order.total));
+
+    if (orderCardHasExpress(order)) {
+        if (!m_express) {
+            m_express = new QWidget(this);
+            m_express->setObjectName(QStringLiteral("orderCardExpress"));
+            auto *row = new QHBoxLayout(m_express);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(6);
+            row->addWidget(new QLabel(m_express));
+            auto *text = orderCardLabel(QString(), AppStyles::caption(), m_express, QStringLiteral("orderCardExpressStatus"));
+            text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            row->addWidget(text, 1);
+            m_column->insertWidget(2, m_express);
+        }
+        const EntregasExpressData &express = *order.entregasExpressData;
+        const QColor color = express.statusColor(AppColors::isDark());
+        const QList<QLabel *> parts = m_express->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
+        parts[0]->setPixmap(AppIcons::pixmap(AppIcons::bolt, color, 14));
+        AppStyles::caption().withColor(color).applyTo(parts[1]);
+        parts[1]->setText(*express.status);
+        m_express->setAccessibleName(QStringLiteral("Entrega expressa: ") + *express.status);
+    } else if (m_express) {
+        delete std::exchange(m_express, nullptr);
+    }
+
+    const bool scheduled = orderCardScheduled(order);
     QString timeText;
     QColor timeColor = AppColors::textMuted();
     if (scheduled) {
-        timeText = AppDates::formatPeriod(m_order.scheduleStartAt, m_order.scheduleEndAt).value_or(QString());
-        timeColor = AppDates::getPeriodColor(m_order.scheduleStartAt, m_order.scheduleEndAt);
+        timeText = AppDates::formatPeriod(order.scheduleStartAt, order.scheduleEndAt).value_or(QString());
+        timeColor = AppDates::getPeriodColor(order.scheduleStartAt, order.scheduleEndAt);
     } else {
-        timeText = AppDates::dateTimeToString(m_order.providerCreatedAt);
+        timeText = AppDates::dateTimeToString(order.providerCreatedAt);
     }
-    auto *clock = new QLabel(this);
-    clock->setPixmap(AppIcons::pixmap(AppIcons::clock, timeColor, 14));
-    timeRow->addWidget(clock);
-    timeRow->addWidget(orderCardLabel(timeText, AppStyles::caption().withColor(timeColor), this, QStringLiteral("orderCardTime")), 1);
-    column->addLayout(timeRow);
+    if (m_time->text() != timeText || m_time->palette().color(QPalette::WindowText) != timeColor) {
+        m_clock->setPixmap(AppIcons::pixmap(AppIcons::clock, timeColor, 14));
+        AppStyles::caption().withColor(timeColor).applyTo(m_time);
+        m_time->setText(timeText);
+    }
     if (scheduled) {
-        auto *chip = new PreparationCountdownChip(this);
-        chip->setPrepareAt(m_order.prepareAt);
-        column->addWidget(chip, 0, Qt::AlignLeft);
+        if (!m_chip) {
+            m_chip = new PreparationCountdownChip(this);
+            m_column->insertWidget(m_express ? 4 : 3, m_chip, 0, Qt::AlignLeft);
+        }
+        m_chip->setPrepareAt(order.prepareAt);
+    } else if (m_chip) {
+        delete std::exchange(m_chip, nullptr);
     }
 
-    QList<QWidget *> buttons;
-    for (const OrderStatusEnum status : m_order.statusesNoCard()) {
+    const QList<OrderStatusEnum> statuses = order.statusesNoCard();
+    if (!previous || statuses != m_buttonStatuses)
+        rebuildButtons(statuses);
+    // Parts that come and go move the others; the card redraws as a whole, and only the card.
+    if (previous)
+        update();
+}
+
+void OrderCard::rebuildButtons(const QList<OrderStatusEnum> &statuses)
+{
+    m_buttonStatuses = statuses;
+    qDeleteAll(std::exchange(m_buttons, {}));
+    delete std::exchange(m_buttonGrid, nullptr);
+    if (statuses.isEmpty())
+        return;
+    m_buttonGrid = new QGridLayout();
+    m_buttonGrid->setHorizontalSpacing(8);
+    m_buttonGrid->setVerticalSpacing(8);
+    for (const OrderStatusEnum status : statuses) {
         auto *button = new OrderStatusButton(status, this);
         button->setButtonHeight(36);
         // The grid's shares decide the width, not the label.
         button->setMinimumWidth(1);
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        const Order snapshot = m_order;
-        button->setOnPressed([snapshot, status] {
-            runDetached([](Order o, OrderStatusEnum s) -> QCoro::Task<> { co_await o.changeStatus(s); }(snapshot, status),
+        // The record as it is when pressed: a reused card may have been given a newer one.
+        button->setOnPressed([this, status] {
+            runDetached([](Order o, OrderStatusEnum s) -> QCoro::Task<> { co_await o.changeStatus(s); }(m_order, status),
                         QStringLiteral("OrderCard::changeStatus"));
         });
-        buttons << button;
+        m_buttons << button;
     }
-    if (!buttons.isEmpty()) {
-        auto *grid = new QGridLayout();
-        grid->setHorizontalSpacing(8);
-        grid->setVerticalSpacing(8);
-        layButtons(grid, buttons);
-        column->addLayout(grid);
+    layButtons(m_buttonGrid, m_buttons);
+    m_column->addLayout(m_buttonGrid);
+}
+
+void OrderCard::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        runDetached(openOrder(this, m_order), QStringLiteral("OrderCard::openOrder"));
+        return;
     }
+    QFrame::keyPressEvent(event);
 }
 
 void OrderCard::mouseReleaseEvent(QMouseEvent *event)

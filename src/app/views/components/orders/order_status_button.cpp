@@ -14,11 +14,11 @@ AppIcons::Shape OrderStatusButton::iconFor(OrderStatusEnum target)
 {
     switch (target.value()) {
     case OrderStatusEnum::created: return AppIcons::plusCircle;
-    case OrderStatusEnum::confirmed: return AppIcons::check;
-    case OrderStatusEnum::finishingPreparation: return AppIcons::alarm;
+    case OrderStatusEnum::confirmed: return AppIcons::checkCircle;
+    case OrderStatusEnum::finishingPreparation: return AppIcons::cookingPot;
     case OrderStatusEnum::findingDeliveryman: return AppIcons::search;
-    case OrderStatusEnum::readyPickup: return AppIcons::basket;
-    case OrderStatusEnum::dispatched: return AppIcons::chevronRight;
+    case OrderStatusEnum::readyPickup: return AppIcons::shoppingBag;
+    case OrderStatusEnum::dispatched: return AppIcons::motorcycle;
     case OrderStatusEnum::concluded: return AppIcons::check;
     case OrderStatusEnum::cancelled: return AppIcons::close;
     }

@@ -132,7 +132,7 @@ void HomePage::showCurrentScreen()
     frame->setObjectName(QStringLiteral("pageFrame"));
     auto *layout = new QVBoxLayout(frame);
     layout->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
-    m_page = HomePages::build(page, frame);
+    m_page = HomePages::build(page, frame, m_started);
     layout->addWidget(m_page);
     m_scaffold->setBody(frame);
     m_scaffold->setFloatingButton(HomePages::floatingButton(page));

@@ -4,11 +4,14 @@
 #include "views/components/navigation/side_bar.h"
 #include "views/components/orders/novo_pedido_button.h"
 #include "views/components/page_placeholder.h"
+#include "views/screens/orders/order_screen.h"
 #include "views/screens/printers/printers_page.h"
 
 namespace HomePages {
-QWidget *build(PagesEnum page, QWidget *parent)
+QWidget *build(PagesEnum page, QWidget *parent, bool load)
 {
+    if (page == PagesEnum(PagesEnum::orders))
+        return new OrderScreen(parent, load);
     if (page == PagesEnum(PagesEnum::printers))
         return new PrintersPage(parent);
     auto *placeholder = new PagePlaceholder(page.title(), SideBar::iconFor(page), parent);
