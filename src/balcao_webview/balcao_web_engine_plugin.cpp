@@ -1,5 +1,6 @@
 #include "balcao_web_engine_plugin.h"
 
+#include <QOpenGLContext>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -30,6 +31,10 @@ QWebEngineProfile *BalcaoWebEnginePlugin::profile()
 QWidget *BalcaoWebEnginePlugin::createView(const QUrl &url, std::function<void(bool loading)> loading, QWidget *parent)
 {
     if (!balcaoLoadable(url))
+        return nullptr;
+    // The engine draws through the context the program shares from its start; a program started
+    // without one (or on a platform with no GL) would crash in the engine: the browser then.
+    if (!QOpenGLContext::globalShareContext())
         return nullptr;
     auto *view = new QWebEngineView(parent);
     view->setObjectName(QStringLiteral("balcaoWebView"));

@@ -17,6 +17,8 @@
 
 #include <QAbstractButton>
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QFile>
 #include <QSignalSpy>
@@ -60,6 +62,10 @@ class TestOrdersBalcao : public QObject
         QCOMPARE(LoadingOverlay::message(), QStringLiteral("Abrindo o lançamento de pedido..."));
         QTRY_VERIFY_WITH_TIMEOUT(!LoadingOverlay::isVisible(), 5000);
     }
+
+public:
+    // As the program does before its application object: the engine draws through this context.
+    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
 
 private slots:
     void initTestCase()
@@ -169,6 +175,10 @@ private slots:
         const QString plugin = QStringLiteral(RIDODOR_BALCAO_WEBVIEW_PLUGIN);
         if (plugin.isEmpty())
             QSKIP("built without QtWebEngine: the system browser path above is the whole story");
+        // Offscreen has no graphics back end for the engine (and Chromium inside it trips the
+        // sanitizers); this runs where the tests get a display.
+        if (!QOpenGLContext::globalShareContext() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QSKIP("no display with GL here: the engine cannot draw, see systemBrowserWithoutEngine for the fallback");
         BalcaoWindow::setEnginePath(plugin);
         m_server.on("GET", QStringLiteral("/balcao"),
                     {200, QByteArray("<html><body><h1>Balcão</h1></body></html>"), QByteArray("text/html; charset=utf-8")});

@@ -10,6 +10,7 @@
 #include "test_env.h"
 #include "views/components/inputs/custom_button.h"
 #include "views/components/orders/storefront_banner.h"
+#include "views/screens/orders/order_screen.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -157,6 +158,26 @@ private slots:
         QTest::keyClick(box, Qt::Key_Space);
         QCOMPARE(AppSettings::currentScreen().value().name(), page);
         AppSettings::currentScreen().setValue(PagesEnum::orders);
+    }
+
+    // On the orders page the banner sits above everything else, the empty state included.
+    void bannerTopsTheOrdersPage()
+    {
+        ordersQueue().setValue({});
+        setStorefront(R"({"open":false,"no_ar":true,"reason":"paused"})");
+        AppWindow window;
+        auto *page = new OrderScreen(nullptr, false);
+        window.navigator->push(page);
+        QTest::qWait(20);
+        auto *banner = page->findChild<StorefrontBanner *>();
+        QVERIFY(banner);
+        QVERIFY(banner->isVisible());
+        QVERIFY(page->showsEmptyState());
+        auto *empty = page->findChild<QWidget *>(QStringLiteral("ordersEmptyState"));
+        QVERIFY(empty && empty->isVisible());
+        QVERIFY(banner->mapTo(page, QPoint(0, banner->height())).y() <= empty->mapTo(page, QPoint(0, 0)).y());
+        setStorefront({});
+        QVERIFY(!banner->isVisible());
     }
 
     void actionSendsTheSwitch_data()

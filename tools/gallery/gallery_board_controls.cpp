@@ -9,6 +9,7 @@
 #include "views/components/orders/storefront_banner.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -38,11 +39,12 @@ struct BoardShotTheme {
 QImage boardGrab(QWidget *widget, int width)
 {
     widget->setAttribute(Qt::WA_DontShowOnScreen);
-    widget->resize(width, widget->heightForWidth(width) > 0 ? widget->heightForWidth(width) : widget->sizeHint().height());
+    widget->resize(width, 100);
     widget->show();
     QTest::qWait(260); // cross-fades end
-    widget->adjustSize();
-    widget->resize(width, widget->height());
+    QLayout *layout = widget->layout();
+    layout->activate();
+    widget->resize(width, layout->hasHeightForWidth() ? layout->totalHeightForWidth(width) : layout->totalSizeHint().height());
     QTest::qWait(20);
     return widget->grab().toImage();
 }
@@ -137,7 +139,8 @@ QImage alertButtonStates(bool dark)
         layout->addStretch(1);
         auto *tooltip = new QLabel(button->toolTip(), row);
         tooltip->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(AppColors::textMuted())));
-        layout->insertWidget(1, tooltip, 0, Qt::AlignVCenter);
+        tooltip->setFixedSize(400, button->height());
+        layout->insertWidget(1, tooltip, 0, Qt::AlignTop);
         // The menu is a pop-up window of its own: its picture goes into the row.
         QMenu *menu = button->menu();
         menu->setAttribute(Qt::WA_DontShowOnScreen);

@@ -152,6 +152,8 @@ StorefrontBanner::StorefrontBanner(QWidget *parent) : QWidget(parent)
     m_pendingChevron = new QLabel(m_pendingBox);
     m_pendingChevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     pendingRow->addWidget(m_pendingChevron, 0, Qt::AlignVCenter);
+    // Hidden parts keep a name too: a reader may still walk them.
+    m_pendingBox->setAccessibleName(QStringLiteral("Completar a loja"));
     connect(m_pendingBox, &QAbstractButton::clicked, this, &StorefrontBanner::openPendingStep);
     outer->addWidget(m_pendingBox);
 
@@ -175,6 +177,7 @@ StorefrontBanner::StorefrontBanner(QWidget *parent) : QWidget(parent)
     m_action->setObjectName(QStringLiteral("storefrontAction"));
     m_action->setButtonHeight(38);
     m_action->setRadius(AppRadius::sm);
+    m_action->setAccessibleName(QStringLiteral("Abrir ou fechar o cardápio"));
     m_action->setOnPressed([this] { runDetached(runAction(), QStringLiteral("StorefrontBanner::runAction")); });
     statusRow->addWidget(m_action, 0, Qt::AlignVCenter);
     outer->addWidget(m_statusBox);
@@ -255,7 +258,8 @@ void StorefrontBanner::refresh()
         m_detail->setVisible(!detail.isEmpty());
         const QString action = actionLabel(*status);
         m_action->setText(action);
-        m_action->setAccessibleName(action);
+        if (!action.isEmpty())
+            m_action->setAccessibleName(action);
         m_action->setVisible(!action.isEmpty());
         m_action->setEnabled(!m_busy);
         m_statusBox->setAccessibleName(status->titulo());
