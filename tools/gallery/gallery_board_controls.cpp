@@ -1,6 +1,7 @@
 #include "gallery_board_controls.h"
 
 #include "helpers/app_colors.h"
+#include "home_preview.h"
 #include "helpers/app_styles.h"
 #include "helpers/app_theme.h"
 #include "helpers/app_toasts.h"
@@ -177,6 +178,18 @@ QList<Gallery::Shot> shots()
     QList<Gallery::Shot> list;
     list << Gallery::Shot{QStringLiteral("storefront-banner-forms"), {}, {}, {}, bannerForms};
     list << Gallery::Shot{QStringLiteral("order-alert-button"), {}, {}, {}, alertButtonStates};
+    // The banner where the operator meets it: on top of the orders page, here a paused store.
+    list << Gallery::Shot{QStringLiteral("orders-page-storefront-paused"), {}, {}, {}, [](bool dark) {
+                              const auto saved = storefrontStatus().value();
+                              storefrontStatus().setValue(StorefrontStatus::fromJson(
+                                  Json::parse(R"({"open":false,"no_ar":true,"reason":"paused"})")));
+                              HomePreview::Options options;
+                              options.size = QSize(1280, 720);
+                              options.dark = dark;
+                              const QImage image = HomePreview::render(HomePreview::demoOwner(), options);
+                              storefrontStatus().setValue(saved);
+                              return image;
+                          }};
     // Without a browser engine "Novo pedido" opens the system browser; when that fails too, the
     // operator gets the address on the clipboard and this notice.
     list << Gallery::Shot{QStringLiteral("balcao-browser-fallback"), QSize(1280, 720), [] { return boardPlainPage(); }, [](QWidget *) {
