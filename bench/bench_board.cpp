@@ -145,6 +145,20 @@ int main(int argc, char **argv)
     std::printf("one changed order published until its card is repainted (200 changes; goal: 2,000 <= 2x 20, < 8 ms)\n");
     double medianSmall = 0;
     for (int count : {20, 2000}) {
+        // For reference: the queue publishing the changed list with no board listening.
+        {
+            ordersQueue().setValue(benchBoardQueue(count));
+            Order order = ordersQueue().value().at(6);
+            std::vector<double> publish;
+            for (int rep = 0; rep < 200; ++rep) {
+                order.total = 50 + rep % 7;
+                QElapsedTimer clock;
+                clock.start();
+                ordersQueue().replaceOrAppend(order);
+                publish.push_back(clock.nsecsElapsed() / 1e6);
+            }
+            std::printf("  %5d orders: publishing alone, no board: median %.2f ms\n", count, percentile(publish, 0.5));
+        }
         ordersQueue().setValue(benchBoardQueue(count));
         BenchWindow window;
         watch.target = window.root.get();

@@ -25,6 +25,9 @@
 #include "home_preview.h"
 #include "views/screens/splash/patch_update_screen.h"
 #include "views/screens/splash/splash_page.h"
+#include "repositories/global_state.h"
+#include "views/components/orders/order_card.h"
+#include "views/screens/orders/order_screen.h"
 #include "views/screens/splash/update_required_screen.h"
 #include "views/components/inputs/switch_control.h"
 #include "views/components/inputs/checkbox_control.h"
@@ -179,6 +182,39 @@ QWidget *bannerPage(const char *status)
     return page;
 }
 
+// A live order as the backend sends it, moves allowed by the backend.
+Order walkOrder(int id, const char *status, const char *provider = "ifood", Json extra = Json::object())
+{
+    Json json = Json::parse(R"({"order_type":"delivery","is_scheduled":false,"total":"59.90","can_change_status":true,
+        "provider_created_at":"2026-12-14T18:40:00Z","customer":{"name":"Ana Souza","phone":"(16) 99612-4410"},"products":[]})");
+    json["id"] = id;
+    json["display_id"] = std::to_string(id);
+    json["status"] = status;
+    if (*provider)
+        json["provider"] = Json{{"id", 1}, {"provider", provider}, {"status", "active"}};
+    json.update(extra);
+    return Order::fromJson(json);
+}
+
+// The board with a scheduled order, orders in three statuses, an express delivery and a
+// storefront order.
+QWidget *boardPage(bool empty)
+{
+    QList<Order> orders;
+    if (!empty) {
+        const QString prepare = AppClock::now().addSecs(3600).toUTC().toString(Qt::ISODate);
+        const QString end = AppClock::now().addSecs(7200).toUTC().toString(Qt::ISODate);
+        orders << walkOrder(1041, "created") << walkOrder(1042, "confirmed", "")
+               << walkOrder(1043, "confirmed", "deliverymuch",
+                            Json{{"is_scheduled", true}, {"prepare_at", prepare.toStdString()},
+                                 {"schedule_start_at", prepare.toStdString()}, {"schedule_end_at", end.toStdString()}})
+               << walkOrder(1044, "finishing_preparation", "ifood",
+                            Json{{"entregas_expressas_data", {{"id", 8}, {"status", "Coletado"}, {"order_status", "collected"}}}});
+    }
+    ordersQueue().setValue(orders);
+    return new OrderScreen(nullptr, false);
+}
+
 CancellationController &walkController()
 {
     static auto *controller = new CancellationController(QStringLiteral("http://127.0.0.1:9/ifood/"));
@@ -209,6 +245,7 @@ private slots:
     {
         LoadingOverlay::hide();
         Timing::setScale(0.001);
+        ordersQueue().setValue({});
     }
 
     void walk_data()
@@ -353,6 +390,15 @@ private slots:
         QTest::addRow("order alert menu") << Scene{[] { return new OrderAlertButton(); }, [](AppWindow &w) -> QWidget * {
             return w.root->findChild<OrderAlertButton *>()->openMenu();
         }} << QStringList{QStringLiteral("Abrir o pedido na tela"), QStringLiteral("Tocar som ao chegar")};
+        QTest::addRow("orders board") << Scene{[] { return boardPage(false); }, {}, QSize(1400, 860)}
+                                      << QStringList{QStringLiteral("Agendados"), QStringLiteral("Recebido"),
+                                                     QStringLiteral("Pedido #1041"), QStringLiteral("Pedido #1044"),
+                                                     QStringLiteral("Confirmar"), QStringLiteral("Preparar")};
+        QTest::addRow("orders board, empty") << Scene{[] { return boardPage(true); }, {}} << QStringList{};
+        QTest::addRow("order opened from its card") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            runDetached(OrderCard::openOrder(w.root.get(), walkOrder(1041, "created")), QStringLiteral("teste"));
+            return nullptr;
+        }} << QStringList{QStringLiteral("Confirmar"), QStringLiteral("Cancelar"), QStringLiteral("Fechar")};
         QTest::addRow("counter title bar") << Scene{[] { return new BalcaoTitleBar(); }, {}}
                                            << QStringList{QStringLiteral("Recarregar"), QStringLiteral("Fechar")};
     }

@@ -155,6 +155,28 @@ private slots:
         QVERIFY(screen->board()->columns().isEmpty());
     }
 
+    // A move to another status takes the card to that column, in queue order, and both counts follow.
+    void statusChangeMovesCard()
+    {
+        ordersQueue().setValue({BoardFixtures::small(1, "created"), BoardFixtures::small(2, "confirmed"),
+                                BoardFixtures::small(3, "created"), BoardFixtures::small(4, "confirmed")});
+        AppWindow window(QSize(1400, 860));
+        auto *screen = new OrderScreen(nullptr, false);
+        window.navigator->push(screen);
+        // A change the card does not show first, then the move.
+        Order first = *ordersQueue().getOrderById(1);
+        first.observation = QStringLiteral("Sem cebola");
+        ordersQueue().replaceOrAppend(first);
+        first.status = OrderStatusEnum::confirmed;
+        ordersQueue().replaceOrAppend(first);
+        QCOMPARE(boardTestColumns(*screen), QStringLiteral("Recebido 1 | Confirmado 3"));
+        QList<qint64> ids;
+        for (const Order &order : screen->board()->columns().at(1)->cardList()->orders())
+            ids << *order.id;
+        QCOMPARE(ids, (QList<qint64>{1, 2, 4}));
+        QCOMPARE(screen->board()->columns().at(1)->cardList()->orders().first().observation, first.observation);
+    }
+
     // One order changed among 2,000: only its card is repainted, and it shows the change.
     void oneChangedOrderRepaintsOneCard_data()
     {
@@ -198,7 +220,8 @@ private slots:
         QTest::qWait(100);
 
         QCOMPARE(card->order().total, order.total);
-        QCOMPARE(card->order().observation, order.observation);
+        // What a tap opens is the newest record, even of a change the card does not show.
+        QCOMPARE(card->currentOrder().observation, order.observation);
         QCOMPARE(screen->findChildren<OrderCard *>(), before);
         if (change == QLatin1String("hidden")) {
             QVERIFY2(recorder.painted.isEmpty(), qPrintable(QString::number(recorder.widgets.size())));

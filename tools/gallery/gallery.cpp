@@ -1,5 +1,6 @@
 #include "gallery.h"
 #include "gallery_receipts.h"
+#include "gallery_board.h"
 #include "gallery_order_status.h"
 #include "gallery_cancellation.h"
 #include "gallery_board_controls.h"
@@ -233,6 +234,7 @@ QList<Gallery::Shot> Gallery::shots()
                  }};
     list << Shot{QStringLiteral("balcao-title-bar"), QSize(900, 44), [] { return new BalcaoTitleBar(); }, {}};
     list << GalleryOrderStatus::shots();
+    list << GalleryBoard::shots();
     list << GalleryCancellation::shots();
     list << GalleryBoardControls::shots();
 

@@ -2,12 +2,14 @@
 
 #include "core/run_detached.h"
 #include "core/timing.h"
+#include "helpers/app_accessibility.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_dates.h"
 #include "helpers/app_dialogs.h"
 #include "helpers/app_prices.h"
 #include "helpers/app_styles.h"
 #include "helpers/overlay_host.h"
+#include "repositories/global_state.h"
 #include "new_order_dialog.h"
 #include "order_status_button.h"
 #include "order_view.h"
@@ -87,8 +89,9 @@ OrderCard::OrderCard(Order order, QWidget *parent) : QFrame(parent), m_order(std
     setObjectName(QStringLiteral("orderCard"));
     setFixedWidth(kWidth);
     setCursor(Qt::PointingHandCursor);
-    // Tab reaches the card; Enter or Space opens it as a click does.
+    // Tab reaches the card; Enter or Space opens it as a click does, so a reader calls it a button.
     setFocusPolicy(Qt::TabFocus);
+    AppAccessibility::setRole(this, QAccessible::Button);
     setStyleSheet(QStringLiteral("#orderCard { background: %1; border: 1px solid %2; border-radius: 10px; }"
                                  "#orderCard:focus { border: 2px solid %3; }")
                       .arg(AppColors::css(AppColors::surface()), AppColors::css(AppColors::border()),
@@ -262,7 +265,7 @@ void OrderCard::rebuildButtons(const QList<OrderStatusEnum> &statuses)
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         // The record as it is when pressed: a reused card may have been given a newer one.
         button->setOnPressed([this, status] {
-            runDetached([](Order o, OrderStatusEnum s) -> QCoro::Task<> { co_await o.changeStatus(s); }(m_order, status),
+            runDetached([](Order o, OrderStatusEnum s) -> QCoro::Task<> { co_await o.changeStatus(s); }(currentOrder(), status),
                         QStringLiteral("OrderCard::changeStatus"));
         });
         m_buttons << button;
@@ -271,10 +274,19 @@ void OrderCard::rebuildButtons(const QList<OrderStatusEnum> &statuses)
     m_column->addLayout(m_buttonGrid);
 }
 
+Order OrderCard::currentOrder() const
+{
+    if (m_order.id) {
+        if (std::optional<Order> latest = ordersQueue().getOrderById(*m_order.id))
+            return *latest;
+    }
+    return m_order;
+}
+
 void OrderCard::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        runDetached(openOrder(this, m_order), QStringLiteral("OrderCard::openOrder"));
+        runDetached(openOrder(this, currentOrder()), QStringLiteral("OrderCard::openOrder"));
         return;
     }
     QFrame::keyPressEvent(event);
@@ -283,7 +295,7 @@ void OrderCard::keyPressEvent(QKeyEvent *event)
 void OrderCard::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        runDetached(openOrder(this, m_order), QStringLiteral("OrderCard::openOrder"));
+        runDetached(openOrder(this, currentOrder()), QStringLiteral("OrderCard::openOrder"));
     QFrame::mouseReleaseEvent(event);
 }
 

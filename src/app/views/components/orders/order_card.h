@@ -24,6 +24,9 @@ public:
     explicit OrderCard(Order order, QWidget *parent = nullptr);
 
     const Order &order() const { return m_order; }
+    // The queue's newest record of this order (the card's own when it left the queue): what a
+    // tap opens and a button moves. The board spares cards the changes they do not show.
+    Order currentOrder() const;
     // Shows `order` instead; parts that read the same are left alone (no repaint).
     void setOrder(Order order);
 

@@ -29,6 +29,22 @@ signals:
     void emptyChanged(bool empty);
 
 private:
+    // Where each order of the queue sits, as of the last full layout.
+    struct Place {
+        qint64 id = 0;
+        int status = 0;
+        bool waiting = false;
+        QDateTime prepareAt;
+        int column = 0;
+        int row = 0;
+    };
+    // True when the queue differs from the last one only in what orders read like: no order came,
+    // went, changed status or became due. Then only the changed orders' cards hear of it.
+    bool updateInPlace(const QList<Order> &queue, const QDateTime &now);
+    void layOut(const QList<Order> &queue, const QDateTime &now);
+
+    QList<Order> m_shown;
+    QList<Place> m_places;
     QWidget *m_row = nullptr;
     QHBoxLayout *m_rowLayout = nullptr;
     QList<OrderColumnView *> m_columns;

@@ -59,6 +59,20 @@ void OrderCardList::setOrders(QList<Order> orders)
     placeCards();
 }
 
+void OrderCardList::setOrderAt(int row, const Order &order)
+{
+    if (row < 0 || row >= m_orders.size())
+        return;
+    const int before = m_tops[row + 1] - m_tops[row];
+    m_orders[row] = order;
+    if (OrderCard *card = m_cards.value(cardListId(order)))
+        card->setOrder(order);
+    if (OrderCard::heightFor(order) + kGap != before) {
+        measureFrom(row);
+        placeCards();
+    }
+}
+
 void OrderCardList::measureFrom(int index)
 {
     m_tops.resize(m_orders.size() + 1);

@@ -20,6 +20,8 @@ public:
     explicit OrderCardList(QWidget *parent = nullptr);
 
     void setOrders(QList<Order> orders);
+    // Replaces the order at `row` by a later record of the same order.
+    void setOrderAt(int row, const Order &order);
     const QList<Order> &orders() const { return m_orders; }
 
     // The cards now built, top to bottom (the ones in view).

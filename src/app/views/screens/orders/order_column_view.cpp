@@ -1,5 +1,6 @@
 #include "order_column_view.h"
 
+#include "helpers/app_accessibility.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_styles.h"
 #include "order_card_list.h"
@@ -45,6 +46,8 @@ OrderColumnView::OrderColumnView(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("orderColumn"));
     setFixedWidth(kWidth);
     setAttribute(Qt::WA_StyledBackground);
+    // Read as a list named by its title, its count as the description.
+    AppAccessibility::setRole(this, QAccessible::List);
     setStyleSheet(QStringLiteral("#orderColumn { background: %1; border-radius: 12px; }")
                       .arg(AppColors::css(AppColors::surfaceVariant())));
     auto *column = new QVBoxLayout(this);
@@ -95,7 +98,9 @@ void OrderColumnView::setColumn(OrderBoardColumn column)
     if (count != m_count) {
         m_count = count;
         m_badge->setText(QString::number(count));
-        m_badge->setAccessibleName(count == 1 ? QStringLiteral("1 pedido") : QString::number(count) + QStringLiteral(" pedidos"));
+        const QString spoken = count == 1 ? QStringLiteral("1 pedido") : QString::number(count) + QStringLiteral(" pedidos");
+        m_badge->setAccessibleName(spoken);
+        setAccessibleDescription(spoken);
     }
     m_list->setOrders(std::move(column.orders));
 }
