@@ -6,6 +6,9 @@
 
 int main(int argc, char **argv)
 {
+    // The counter window's browser engine (a plugin loaded later) shares GL contexts with us;
+    // Qt wants that said before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     RidodorApplication app(argc, argv);
     QMainWindow window;
 

@@ -8,6 +8,9 @@
 #include "services/patch_updater.h"
 #include "test_env.h"
 #include "views/components/balcao_title_bar.h"
+#include "views/components/orders/novo_pedido_button.h"
+#include "views/components/orders/order_alert_button.h"
+#include "views/components/orders/storefront_banner.h"
 #include "views/components/custom_scaffold.h"
 #include "views/components/customer_search_dropdown.h"
 #include "views/components/inputs/date_picker_dialog.h"
@@ -40,6 +43,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -167,6 +171,17 @@ QWidget *homePage(bool openMenu, bool openReports)
 
 QWidget *plainPage() { return new QLabel(QStringLiteral("Pedidos")); }
 
+QWidget *bannerPage(const char *status)
+{
+    storefrontStatus().setValue(StorefrontStatus::fromJson(Json::parse(status)));
+    auto *page = new QWidget();
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(new StorefrontBanner(page));
+    layout->addWidget(new NovoPedidoButton(page), 0, Qt::AlignRight);
+    layout->addStretch(1);
+    return page;
+}
+
 // A live order as the backend sends it, moves allowed by the backend.
 Order walkOrder(int id, const char *status, const char *provider = "ifood", Json extra = Json::object())
 {
@@ -264,7 +279,8 @@ private slots:
                                     << QStringList{QStringLiteral("Abrir menu"), QStringLiteral("Menu do usuário"),
                                                    QStringLiteral("Pedidos"), QStringLiteral("Conexões"),
                                                    QStringLiteral("Relatórios"), QStringLiteral("Analítico"),
-                                                   QStringLiteral("Impressoras"), QStringLiteral("Suporte")};
+                                                   QStringLiteral("Impressoras"), QStringLiteral("Suporte"),
+                                                   QStringLiteral("Aviso de pedido novo"), QStringLiteral("Novo pedido")};
         QTest::addRow("home, icons only") << Scene{[] { return homePage(false, false); }, {}, QSize(1000, 720)}
                                           << QStringList{QStringLiteral("Pedidos"), QStringLiteral("Impressoras")};
         QTest::addRow("home, user menu") << Scene{[] { return homePage(true, false); }, {}}
@@ -361,6 +377,19 @@ private slots:
                         QStringLiteral("teste"));
             return nullptr;
         }} << QStringList{QStringLiteral("Voltar"), QStringLiteral("Próxima foto")};
+        QTest::addRow("storefront banner, set-up pending")
+            << Scene{[] { return bannerPage(R"({"activation":{"pendentes":2,"proximo":"Cadastre o endereço"}})"); }, {}}
+            << QStringList{QStringLiteral("Seu cardápio ainda não está no ar. Faltam 2 passos."), QStringLiteral("Novo pedido")};
+        QTest::addRow("storefront banner, open") << Scene{[] { return bannerPage(R"({"open":true,"no_ar":true})"); }, {}}
+                                                 << QStringList{QStringLiteral("Fechar agora")};
+        QTest::addRow("storefront banner, outside hours")
+            << Scene{[] { return bannerPage(R"({"open":false,"reason":"outside_hours","next_opening_at":"2026-12-15T11:00:00"})"); }, {}}
+            << QStringList{QStringLiteral("Abrir agora")};
+        QTest::addRow("order alert bell") << Scene{[] { return new OrderAlertButton(); }, {}}
+                                          << QStringList{QStringLiteral("Aviso de pedido novo")};
+        QTest::addRow("order alert menu") << Scene{[] { return new OrderAlertButton(); }, [](AppWindow &w) -> QWidget * {
+            return w.root->findChild<OrderAlertButton *>()->openMenu();
+        }} << QStringList{QStringLiteral("Abrir o pedido na tela"), QStringLiteral("Tocar som ao chegar")};
         QTest::addRow("orders board") << Scene{[] { return boardPage(false); }, {}, QSize(1400, 860)}
                                       << QStringList{QStringLiteral("Agendados"), QStringLiteral("Recebido"),
                                                      QStringLiteral("Pedido #1041"), QStringLiteral("Pedido #1044"),

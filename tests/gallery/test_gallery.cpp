@@ -36,7 +36,10 @@ private slots:
                                      "printers-three-light.png", "printer-remove-dark.png",
                                      "printer-form-missing-light.png", "receipt-delivery-80mm-1.png", "receipt-takeout-a4-1.png",
                                      "dispute-running-light.png", "dispute-expired-dark.png", "dispute-running-x1.5-dark.png",
-                                     "alternative-refund-over-light.png", "storefront-cancel-dark.png", "photo-viewer-light.png"})
+                                     "alternative-refund-over-light.png", "storefront-cancel-dark.png", "photo-viewer-light.png",
+                                     "storefront-banner-forms-light.png", "storefront-banner-forms-dark.png",
+                                     "order-alert-button-light.png", "order-alert-button-dark.png",
+                                     "orders-page-storefront-paused-dark.png", "balcao-browser-fallback-light.png"})
             QVERIFY2(files.contains(QString::fromLatin1(expected)), expected);
 
         // The key pages again at the large interface scale: the same window, half as many pixels again.

@@ -47,6 +47,7 @@ DevServer::DevServer(QObject *parent)
     m_accounts.addRoutes(m_router);
     m_providers.addRoutes(m_router);
     m_orders.addRoutes(m_router);
+    m_storefront.addRoutes(m_router);
     m_counter.addRoutes(m_router);
     m_context.ifood->addRoutes(m_router);
     m_context.deliveryMuch->addRoutes(m_router);

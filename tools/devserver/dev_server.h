@@ -9,6 +9,7 @@
 #include "orders_api.h"
 #include "provider_api.h"
 #include "sentry_intake.h"
+#include "storefront_api.h"
 
 #include <QAbstractHttpServer>
 #include <QPointer>
@@ -48,6 +49,7 @@ private:
     AccountApi m_accounts{m_context};
     ProviderApi m_providers{m_context};
     OrdersApi m_orders{m_context};
+    StorefrontApi m_storefront{m_context};
     CounterPage m_counter{m_context, m_orders};
     EntregasSimulator m_entregas;
     SentryIntake m_sentry{m_context};

@@ -12,6 +12,8 @@
 #include "home_pages.h"
 #include "repositories/global_state.h"
 #include "views/components/custom_scaffold.h"
+#include "views/components/navigation/top_bar.h"
+#include "views/components/orders/order_alert_button.h"
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -29,6 +31,8 @@ HomePage::HomePage(bool startSession, QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     if (startSession)
         start();
+    // The bell of the top bar, for users who see orders (the bar asks).
+    TopBar::setOrderAlertFactory([](QWidget *parent) { return new OrderAlertButton(parent); });
     m_scaffold = new CustomScaffold(nullptr, true, true, this);
     layout->addWidget(m_scaffold);
     connect(&AppSettings::currentScreen(), &NotifierBase::changed, this, &HomePage::showCurrentScreen);

@@ -1,6 +1,8 @@
 #include "home_pages.h"
 
+#include "helpers/app_settings.h"
 #include "views/components/navigation/side_bar.h"
+#include "views/components/orders/novo_pedido_button.h"
 #include "views/components/page_placeholder.h"
 #include "views/screens/orders/order_screen.h"
 #include "views/screens/printers/printers_page.h"
@@ -17,5 +19,10 @@ QWidget *build(PagesEnum page, QWidget *parent, bool load)
     return placeholder;
 }
 
-QWidget *floatingButton(PagesEnum, QWidget *) { return nullptr; }
+QWidget *floatingButton(PagesEnum page, QWidget *parent)
+{
+    if (page == PagesEnum(PagesEnum::orders) && AppSettings::pode(Permissao::lancarPedido))
+        return new NovoPedidoButton(parent);
+    return nullptr;
+}
 } // namespace HomePages

@@ -8,6 +8,7 @@
 #include "helpers/app_icons.h"
 #include "helpers/app_styles.h"
 #include "order_board.h"
+#include "views/components/orders/storefront_banner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -52,6 +53,7 @@ OrderScreen::OrderScreen(QWidget *parent, bool load)
     m_topSlot->setContentsMargins(0, 0, 0, 0);
     m_topSlot->setSpacing(0);
     column->addLayout(m_topSlot);
+    m_topSlot->addWidget(new StorefrontBanner(this));
 
     auto *header = new QHBoxLayout();
     header->setSpacing(12);
