@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (json->is_string())
         (void)JsonRead::parseDateTime(JsonRead::toQString(json->get<std::string>()));
     if (json->is_object()) {
-        for (const auto &[key, value] : json->items()) {
+        for (const auto &item : json->items()) {
+            const std::string key = item.key();
             (void)JsonRead::optText(*json, key.c_str());
             (void)JsonRead::optDateTime(*json, key.c_str());
             (void)JsonRead::strictFlag(*json, key.c_str());
