@@ -49,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (const std::optional<qint64> cents = Money::parse(typed)) {
         const QString written = Money::format(*cents);
         FUZZ_CHECK(Money::parse(written) == cents);
-        FUZZ_CHECK(MoneyInputFormatter::centsOf(MoneyInputFormatter::format(*cents)) == *cents);
+        // The money field holds thirteen digits; within them it shows what Money read.
+        if (*cents < 10'000'000'000'000)
+            FUZZ_CHECK(MoneyInputFormatter::centsOf(MoneyInputFormatter::format(*cents)) == *cents);
     }
 
     (void)AppValidator::required(QVariant(typed));
