@@ -3,6 +3,7 @@
 #include "core/json_read.h"
 
 #include <QTest>
+#include <limits>
 
 using namespace JsonRead;
 
@@ -43,6 +44,11 @@ private slots:
         QTest::newRow("word") << R"("abc")" << false << qint64(0) << false << 0.0;
         QTest::newRow("null") << "null" << false << qint64(0) << false << 0.0;
         QTest::newRow("bool") << "true" << false << qint64(0) << false << 0.0;
+        QTest::newRow("whole float past the integer range") << "1e19" << false << qint64(0) << true << 1e19;
+        QTest::newRow("negative past the integer range") << "-9.77e18" << false << qint64(0) << true << -9.77e18;
+        QTest::newRow("2^63 exactly") << "9223372036854775808.0" << false << qint64(0) << true << 9223372036854775808.0;
+        QTest::newRow("-2^63 exactly") << "-9223372036854775808.0" << true << std::numeric_limits<qint64>::min() << true
+                                       << -9223372036854775808.0;
     }
     void numbers()
     {

@@ -1,5 +1,6 @@
 #include "test_registry.h"
 #include "core/errors.h"
+#include "models/hand_over_token.h"
 #include "models/provider.h"
 #include "models/setting.h"
 #include "models/storefront_status.h"
@@ -195,6 +196,42 @@ private slots:
         QVERIFY(s.podeAbrirAgora());
         QVERIFY(s.nextOpeningAt);
         QVERIFY(!s.pausedUntil);
+    }
+
+    // "token||flags" from a hand-over link: only the first piece signs in.
+    void handOverSplit_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("hasFlags");
+        QTest::addColumn<QString>("flags");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<bool>("openAddProvider");
+        QTest::newRow("plain") << "abc" << "abc" << false << QString() << false << true;
+        QTest::newRow("flag") << "abc||notaddprovider" << "abc" << true << "notaddprovider" << false << false;
+        QTest::newRow("other flag") << "abc||x" << "abc" << true << "x" << false << true;
+        QTest::newRow("empty flags") << "abc||" << "abc" << true << "" << false << true;
+        QTest::newRow("third piece ignored") << "abc||x||notaddprovider" << "abc" << true << "x" << false << true;
+        QTest::newRow("no token") << "||notaddprovider" << "" << true << "notaddprovider" << true << false;
+        QTest::newRow("blank token") << "  ||x" << "  " << true << "x" << true << true;
+        QTest::newRow("single bar stays") << "a|b" << "a|b" << false << QString() << false << true;
+        QTest::newRow("three bars") << "a|||b" << "a" << true << "|b" << false << true;
+    }
+    void handOverSplit()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, token);
+        QFETCH(bool, hasFlags);
+        QFETCH(QString, flags);
+        QFETCH(bool, empty);
+        QFETCH(bool, openAddProvider);
+        const HandOverToken handOver = HandOverToken::split(given);
+        QCOMPARE(handOver.token, token);
+        QCOMPARE(handOver.flags.has_value(), hasFlags);
+        if (handOver.flags)
+            QCOMPARE(*handOver.flags, flags);
+        QCOMPARE(handOver.isEmpty(), empty);
+        QCOMPARE(handOver.openAddProvider(), openAddProvider);
     }
 };
 

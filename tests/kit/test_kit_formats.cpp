@@ -69,6 +69,9 @@ private slots:
         QTest::newRow("trailing comma") << "12," << OptCents(1200);
         QTest::newRow("pieces after the second ignored") << "1.2.3" << OptCents(120);
         QTest::newRow("too long for an integer") << QString(30, QLatin1Char('9')) << OptCents();
+        QTest::newRow("largest amount in cents") << "92233720368547757,99" << OptCents(9223372036854775799);
+        QTest::newRow("reais whose cents overflow") << "92233720368547758" << OptCents();
+        QTest::newRow("seventeen nines") << QString(17, QLatin1Char('9')) << OptCents();
     }
     void moneyParse()
     {

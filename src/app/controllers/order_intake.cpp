@@ -374,9 +374,10 @@ void OrderIntake::_initRealtime()
 void OrderIntake::_onOrderEvent(const Json &message)
 {
     try {
-        if (!message.is_object() || !message.contains("payload") || message["payload"].is_null())
+        const std::optional<Order> read = Order::fromRealtimeMessage(message);
+        if (!read)
             return;
-        const Order order = Order::fromJson(message["payload"]);
+        const Order &order = *read;
         std::optional<Order> old = order.id ? ordersQueue().getOrderById(*order.id) : std::nullopt;
         ordersQueue().replaceOrAppend(order);
         if (intakeRaisesPopup(order, old))

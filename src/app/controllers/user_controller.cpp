@@ -3,6 +3,7 @@
 #include "helpers/app_settings.h"
 #include "helpers/app_toasts.h"
 #include "helpers/loading_overlay.h"
+#include "models/hand_over_token.h"
 #include "repositories/global_state.h"
 #include "repositories/setting_repository.h"
 #include "repositories/user_repository.h"
@@ -14,8 +15,6 @@
 namespace {
 const QString kValidating = QStringLiteral("Validando suas informações, por favor aguarde...");
 const QString kUpdating = QStringLiteral("Atualizando dados de conta, por favor aguarde...");
-const QString kTokenSeparator = QStringLiteral("||");
-const QString kNoAddProviderFlag = QStringLiteral("notaddprovider");
 
 // The token is consumed by this attempt; a newer one that arrived meanwhile stays for its own.
 void consumeDeviceToken(const QString &consumed)
@@ -75,16 +74,11 @@ QCoro::Task<bool> UserController::doLoginToken()
     if (!waiting)
         co_return false;
 
-    // "token||flags": only the first piece signs in; the flags decide the new-connection flow.
-    QString token = *waiting;
-    std::optional<QString> flags;
-    if (token.contains(kTokenSeparator)) {
-        const QStringList pieces = token.split(kTokenSeparator);
-        token = pieces.value(0);
-        flags = pieces.value(1);
+    const HandOverToken handOver = HandOverToken::split(*waiting);
+    const QString token = handOver.token;
+    if (handOver.flags)
         setDeviceToken(token);
-    }
-    if (token.trimmed().isEmpty()) {
+    if (handOver.isEmpty()) {
         // Nothing to sign in with: drop it quietly instead of asking the backend.
         consumeDeviceToken(token);
         co_return false;
@@ -104,7 +98,7 @@ QCoro::Task<bool> UserController::doLoginToken()
 
     consumeDeviceToken(token);
     Device d = device().value();
-    d.openAddProvider = !(flags && flags->contains(kNoAddProviderFlag));
+    d.openAddProvider = handOver.openAddProvider();
     device().setValue(d);
     LoadingOverlay::hide();
     // The home page's own start picks the page it shows first; this only asks for connections.

@@ -66,7 +66,9 @@ std::optional<qint64> intFromText(const Json &value)
         return value.get<qint64>();
     if (value.is_number_float()) {
         const double d = value.get<double>();
-        if (std::isfinite(d) && d == std::floor(d))
+        // Whole numbers past the 64-bit range have no integer reading (and casting them is undefined).
+        constexpr double kInt64Bound = 9223372036854775808.0; // 2^63
+        if (std::isfinite(d) && d == std::floor(d) && d >= -kInt64Bound && d < kInt64Bound)
             return static_cast<qint64>(d);
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "money.h"
 
 #include <QStringList>
+#include <limits>
 
 QString Money::format(qint64 cents)
 {
@@ -24,7 +25,8 @@ std::optional<qint64> Money::parse(const QString &text)
     bool ok = false;
     const QString whole = pieces.at(0).isEmpty() ? QStringLiteral("0") : pieces.at(0);
     const qint64 reais = whole.toLongLong(&ok);
-    if (!ok)
+    // An amount whose cents do not fit 64 bits is not an amount anyone typed.
+    if (!ok || reais > (std::numeric_limits<qint64>::max() - 99) / 100)
         return std::nullopt;
     if (pieces.size() < 2)
         return reais * 100;

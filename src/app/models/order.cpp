@@ -15,6 +15,16 @@ bool requireFlag(const Json &json, const char *key)
 }
 } // namespace
 
+std::optional<Order> Order::fromRealtimeMessage(const Json &message)
+{
+    if (!message.is_object())
+        return std::nullopt;
+    const auto payload = message.find("payload");
+    if (payload == message.end() || payload->is_null())
+        return std::nullopt;
+    return fromJson(*payload);
+}
+
 Order Order::fromJson(const Json &json)
 {
     OrderJson::requireObjectItself(json, "order");

@@ -55,6 +55,9 @@ struct Order {
 
     // Throws JsonParseError naming the key when a required one is missing or of the wrong type.
     static Order fromJson(const Json &json);
+    // The order a realtime "order_update" message carries in its "payload"; none when the message
+    // has no payload. Throws JsonParseError as fromJson does.
+    static std::optional<Order> fromRealtimeMessage(const Json &message);
     // What the relay messages carry: id, provider_order_id, provider_id, status, products and the
     // cancellation reason when there is one. Nothing else.
     Json toJson() const;

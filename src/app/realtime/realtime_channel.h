@@ -40,6 +40,8 @@ signals:
 
 private:
     friend class RealtimeClient;
+    // Hands frames over as the socket would, without one: the fuzz target of the frame readers.
+    friend class RealtimeFrameFeed;
     RealtimeChannel(RealtimeClient *client, QString name);
 
     bool wanted() const { return m_wanted; }

@@ -51,6 +51,8 @@ signals:
 
 private:
     friend class RealtimeChannel;
+    // Hands frames over as the socket would, without one: the fuzz target of the frame readers.
+    friend class RealtimeFrameFeed;
 
     QString nextRef();
     bool push(const Json &frame);
