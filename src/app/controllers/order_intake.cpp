@@ -1,5 +1,7 @@
 #include "order_intake.h"
 
+#include "controllers/controllers_manager.h"
+#include "controllers/order_controller.h"
 #include "core/error_reporter.h"
 #include "core/log.h"
 #include "core/run_detached.h"
@@ -14,6 +16,7 @@
 #include "services/provider_service.h"
 #include "services/providers/provider_ops.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -107,6 +110,8 @@ void OrderIntake::end(const void *owner)
 void OrderIntake::stop()
 {
     ++m_session;
+    m_reloading = false;
+    m_reloadAgain = false;
     m_rearm.stop();
     m_loopRunning = false;
     m_passRunning = false;
@@ -388,20 +393,45 @@ void OrderIntake::_onOrderEvent(const Json &message)
 
 QCoro::Task<> OrderIntake::onRejoined()
 {
-    const quint64 session = m_session;
-    OrderService service;
-    const QList<Order> live = co_await service.getOrders();
-    if (session != m_session)
+    // A rejoin while a reload is still retrying asks for one more once it lands: that one was
+    // sent before the latest gap and cannot hold what was broadcast during it.
+    if (m_reloading) {
+        m_reloadAgain = true;
         co_return;
-    QList<qint64> fresh;
-    for (const Order &order : live) {
-        std::optional<Order> old = order.id ? ordersQueue().getOrderById(*order.id) : std::nullopt;
-        ordersQueue().replaceOrAppend(order);
-        if (intakeRaisesPopup(order, old))
-            fresh << *order.id;
     }
-    for (qint64 id : fresh)
-        raise(id);
+    m_reloading = true;
+    const quint64 session = m_session;
+    QPointer<OrderIntake> self(this);
+    do {
+        m_reloadAgain = false;
+        // The board's own load, silent retries included: a rejoin during a backend outage must
+        // not leave the orders broadcast in the gap off the board.
+        const auto controller = ControllersManager::shared<OrderController>();
+        co_await controller->doGetOrders([self, session](const QList<Order> &before, const QList<Order> &loaded) {
+            if (!self || session != self->m_session)
+                return;
+            // Compared with the board of this very moment, so an order that popped from a
+            // broadcast while the request was out does not pop again.
+            QHash<qint64, qsizetype> index;
+            for (qsizetype i = 0; i < before.size(); ++i) {
+                if (before[i].id && !index.contains(*before[i].id))
+                    index.insert(*before[i].id, i);
+            }
+            for (const Order &order : loaded) {
+                std::optional<Order> old;
+                if (order.id) {
+                    const auto it = index.constFind(*order.id);
+                    if (it != index.constEnd())
+                        old = before[*it];
+                }
+                if (intakeRaisesPopup(order, old))
+                    self->raise(*order.id);
+            }
+        });
+        if (!self || session != m_session)
+            co_return;
+    } while (m_reloadAgain);
+    m_reloading = false;
     emit reloaded();
 }
 
