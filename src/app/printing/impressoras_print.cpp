@@ -4,6 +4,7 @@
 #include "core/log.h"
 #include "core/timing.h"
 #include "cups_print_service.h"
+#include "print_journal.h"
 #include "helpers/app_toasts.h"
 #include "repositories/global_state.h"
 
@@ -33,8 +34,25 @@ QCoro::Task<> Impressoras::printOrder(Order order)
     if (!settings().value().autoPrinter)
         co_return;
     const QList<ImpressoraPtr> configured = value();
+    if (configured.isEmpty())
+        co_return;
+    // Written before the first wait: a crash from here on reprints it at the next start.
+    const quint64 entry = PrintJournal::instance().add(order);
     for (const ImpressoraPtr &printer : configured)
         co_await printOrderWithPrinter(order, printer, printer->copies > 1);
+    PrintJournal::instance().done(entry);
+}
+
+QCoro::Task<> Impressoras::resumeLeftOver()
+{
+    const auto &user = currentUser().value();
+    if (!user)
+        co_return;
+    const QList<Order> left = PrintJournal::instance().takeLeftOver(user->id);
+    if (!left.isEmpty())
+        qCInfo(lcPrint) << "impressões interrompidas retomadas:" << left.size();
+    for (const Order &order : left)
+        co_await printOrder(order);
 }
 
 QCoro::Task<> Impressoras::printOrderWithPrinter(Order order, ImpressoraPtr printer, bool useCopies)
