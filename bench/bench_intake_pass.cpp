@@ -1,4 +1,4 @@
-// One event-handling pass with 10 new events over a history of handled ones (0 to 50,000): the
+// One event-handling pass with 10 new events over a history of handled ones (0 to 500,000): the
 // pass's time, median of several runs. The 10 orders are stored by a minimal HTTP backend on
 // loopback in this process, so the figure includes 10 real round trips and the journal writes.
 #include "controllers/order_intake.h"
@@ -106,7 +106,7 @@ int main(int argc, char **argv)
 
     int serial = 0;
     std::printf("handling pass, 10 new events (median of 15; goal < 5 ms, flat)\n");
-    for (int history : {0, 1000, 10000, 50000}) {
+    for (int history : {0, 5000, 50000, 500000}) {
         QList<Event> handled;
         handled.reserve(history);
         for (int i = 0; i < history; ++i)
