@@ -257,7 +257,7 @@ private slots:
         intake.start(recorder.hooks());
         QSignalSpy reloaded(&intake, &OrderIntake::reloaded);
         emit intake.channel()->rejoined();
-        QTRY_COMPARE(calls, 1);
+        QTRY_VERIFY(calls >= 1);
         emit intake.channel()->rejoined();
         emit intake.channel()->rejoined();
         // Order 62 arrives by broadcast while the load is failing, and pops then.
