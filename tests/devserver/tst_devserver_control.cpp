@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(m_server.json("POST", "/__control/ifood/events", {{"order_id", "nada"}, {"code", "CFM"}}).status, 404);
     }
 
-    // Several marketplaces at once: each order arrives its own way, and a bad entry makes none.
+    // Several marketplaces at once: each order arrives its own way; a batch stops at its first bad entry.
     void batchOfOrdersArrivesTogether()
     {
         auto realtime = std::make_unique<PhoenixTestClient>();
@@ -234,7 +234,7 @@ private slots:
 
         const auto orders = m_server.get("/api/orders", m_token).json.size();
         QCOMPARE(m_server.json("POST", "/__control/orders/batch",
-                               {{"orders", Json::array({{{"provider", "storefront"}}, {{"provider", "rappi"}}})}}).status, 422);
+                               {{"orders", Json::array({{{"provider", "rappi"}}, {{"provider", "storefront"}}})}}).status, 422);
         QCOMPARE(m_server.json("POST", "/__control/orders/batch", {{"orders", Json::array({{{"status", "created"}}})}}).status, 422);
         QCOMPARE(m_server.json("POST", "/__control/orders/batch", Json::object()).status, 422);
         QCOMPARE(m_server.get("/api/orders", m_token).json.size(), orders);

@@ -147,7 +147,7 @@ class TestE2eFaultRun : public QObject
         const Json doc = Json::parse(file.readAll().toStdString(), nullptr, false);
         if (doc.is_object() && doc.contains("prints"))
             for (const Json &p : doc["prints"])
-                out << QString::fromStdString(p["order"].value("display_id", std::string()));
+                out << QString::fromStdString(p.value("display_id", std::string()));
         return out;
     }
 

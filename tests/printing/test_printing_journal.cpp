@@ -1,5 +1,7 @@
 #include "test_registry.h"
 #include "core/app_paths.h"
+#include "core/timing.h"
+#include "fake_http_server.h"
 #include "printing/cups_print_service.h"
 #include "printing/impressoras.h"
 #include "printing/print_journal.h"
@@ -33,6 +35,7 @@ class TestPrintingJournal : public QObject
 {
     Q_OBJECT
     TestEnv m_env;
+    FakeHttpServer m_backend;
     QTemporaryDir m_jobs;
     QString m_queue;
     QString m_folder;
@@ -54,6 +57,12 @@ private slots:
     {
         const QString problem = PrivateCups::problem();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        Timing::setScale(1); // the print server's answer limit as in the product
+        QVERIFY(m_backend.start());
+        qputenv("RIDODOR_BACKEND_URL", m_backend.url(QStringLiteral("/api/")).toUtf8());
+        // The backend has the whole orders; the journal only their ids.
+        const QByteArray live = QByteArray::fromStdString(Json::array({journalOrder("#41"), journalOrder("#42")}).dump());
+        m_backend.on("GET", QStringLiteral("/api/orders"), {200, live});
         m_queue = QStringLiteral("j%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
         m_folder = m_jobs.filePath(m_queue);
         QVERIFY(PrivateCups::makeQueue(m_queue, m_folder));
@@ -69,6 +78,7 @@ private slots:
         settings().setValue(s);
         auto user = std::make_shared<User>();
         user->id = 1;
+        user->apiToken = QStringLiteral("api-token");
         currentUser().setValue(user);
     }
     void cleanupTestCase() { PrivateCups::removeQueue(m_queue); }
@@ -77,14 +87,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("printed");
-        const std::string a = journalOrder("#41").dump(), b = journalOrder("#42").dump();
         QTest::newRow("an earlier run of this user")
-            << QByteArray::fromStdString(R"({"prints":[{"run":"earlier","user_id":1,"order":)" + a + "}]}")
+            << QByteArray(R"({"prints":[{"run":"earlier","user_id":1,"order_id":41,"display_id":"#41"}]})")
             << QStringList{QStringLiteral("#41")};
         QTest::newRow("another user's left over is not this store's to print")
-            << QByteArray::fromStdString(R"({"prints":[{"run":"earlier","user_id":2,"order":)" + a
-                                         + R"(},{"run":"earlier","user_id":1,"order":)" + b + "}]}")
+            << QByteArray(R"({"prints":[{"run":"earlier","user_id":2,"order_id":41},{"run":"earlier","user_id":1,"order_id":42}]})")
             << QStringList{QStringLiteral("#42")};
+        QTest::newRow("an order the backend no longer has")
+            << QByteArray(R"({"prints":[{"run":"earlier","user_id":1,"order_id":77}]})") << QStringList{};
         QTest::newRow("a file that does not read") << QByteArray("{\"prints\": [") << QStringList{};
     }
     void leftOverPrintsOnce()
@@ -112,7 +122,7 @@ private slots:
         QCOMPARE(PrintJournal::instance().pendingCount(), 1);
         QFile file(PrintJournal::path());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().contains("\"#43\""));
+        QVERIFY(file.readAll().contains("\"order_id\":43"));
         file.close();
         QCOMPARE(QFile::permissions(PrintJournal::path()) & 0x0077, QFileDevice::Permissions());
         TestTasks::run(printers().resumeLeftOver());

@@ -402,33 +402,36 @@ QCoro::Task<> OrderIntake::onRejoined()
     m_reloading = true;
     const quint64 session = m_session;
     QPointer<OrderIntake> self(this);
+    // Compared with the board of this very moment, so an order that popped from a broadcast
+    // while the request was out does not pop again. (A named callback: g++ 12 mishandles
+    // temporaries built inside a co_await in a loop.)
+    const OrderController::Replaced onLoaded = [self, session](const QList<Order> &before, const QList<Order> &loaded) {
+        if (!self || session != self->m_session)
+            return;
+        QHash<qint64, qsizetype> index;
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (before[i].id && !index.contains(*before[i].id))
+                index.insert(*before[i].id, i);
+        }
+        for (const Order &order : loaded) {
+            std::optional<Order> old;
+            if (order.id) {
+                const auto it = index.constFind(*order.id);
+                if (it != index.constEnd())
+                    old = before[*it];
+            }
+            if (intakeRaisesPopup(order, old))
+                self->raise(*order.id);
+        }
+    };
     do {
         m_reloadAgain = false;
         // The board's own load, silent retries included: a rejoin during a backend outage must
         // not leave the orders broadcast in the gap off the board.
         const auto controller = ControllersManager::shared<OrderController>();
-        co_await controller->doGetOrders([self, session](const QList<Order> &before, const QList<Order> &loaded) {
-            if (!self || session != self->m_session)
-                return;
-            // Compared with the board of this very moment, so an order that popped from a
-            // broadcast while the request was out does not pop again.
-            QHash<qint64, qsizetype> index;
-            for (qsizetype i = 0; i < before.size(); ++i) {
-                if (before[i].id && !index.contains(*before[i].id))
-                    index.insert(*before[i].id, i);
-            }
-            for (const Order &order : loaded) {
-                std::optional<Order> old;
-                if (order.id) {
-                    const auto it = index.constFind(*order.id);
-                    if (it != index.constEnd())
-                        old = before[*it];
-                }
-                if (intakeRaisesPopup(order, old))
-                    self->raise(*order.id);
-            }
-        });
-        if (!self || session != m_session)
+        QCoro::Task<> load = controller->doGetOrders(onLoaded);
+        co_await std::move(load);
+        if (!self || session != self->m_session)
             co_return;
     } while (m_reloadAgain);
     m_reloading = false;

@@ -5,6 +5,7 @@
 #include "core/timing.h"
 #include "cups_print_service.h"
 #include "print_journal.h"
+#include "services/order_service.h"
 #include "helpers/app_toasts.h"
 #include "repositories/global_state.h"
 
@@ -45,14 +46,31 @@ QCoro::Task<> Impressoras::printOrder(Order order)
 
 QCoro::Task<> Impressoras::resumeLeftOver()
 {
-    const auto &user = currentUser().value();
+    const auto user = currentUser().value();
     if (!user)
         co_return;
-    const QList<Order> left = PrintJournal::instance().takeLeftOver(user->id);
-    if (!left.isEmpty())
-        qCInfo(lcPrint) << "impressões interrompidas retomadas:" << left.size();
-    for (const Order &order : left)
-        co_await printOrder(order);
+    const QList<qint64> left = PrintJournal::instance().takeLeftOver(user->id);
+    if (left.isEmpty())
+        co_return;
+    qCInfo(lcPrint) << "impressões interrompidas retomadas:" << left.size();
+    // The whole orders come from the backend; a failing one is asked again, for this sign-in only.
+    QList<Order> live;
+    for (;;) {
+        try {
+            OrderService service;
+            live = co_await service.getOrders();
+            break;
+        } catch (const std::exception &e) {
+            qCInfo(lcPrint) << "pedidos das impressões interrompidas não vieram; nova tentativa:" << e.what();
+        }
+        co_await sleepFor(std::chrono::seconds(5));
+        if (currentUser().value() != user)
+            co_return;
+    }
+    for (const Order &order : std::as_const(live)) {
+        if (order.id && left.contains(*order.id))
+            co_await printOrder(order);
+    }
 }
 
 QCoro::Task<> Impressoras::printOrderWithPrinter(Order order, ImpressoraPtr printer, bool useCopies)

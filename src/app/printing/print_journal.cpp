@@ -22,7 +22,10 @@ quint64 PrintJournal::add(const Order &order)
 {
     const auto &user = currentUser().value();
     const quint64 key = m_nextKey++;
-    m_entries.append({key, user ? user->id : 0, order.toJson()});
+    // An order without id cannot be found again: nothing to keep.
+    if (!order.id)
+        return key;
+    m_entries.append({key, user ? user->id : 0, *order.id, order.displayId});
     save();
     return key;
 }
@@ -33,9 +36,9 @@ void PrintJournal::done(quint64 key)
         save();
 }
 
-QList<Order> PrintJournal::takeLeftOver(qint64 userId)
+QList<qint64> PrintJournal::takeLeftOver(qint64 userId)
 {
-    QList<Order> out;
+    QList<qint64> out;
     QFile file(path());
     if (!file.open(QIODevice::ReadOnly))
         return out;
@@ -48,7 +51,7 @@ QList<Order> PrintJournal::takeLeftOver(qint64 userId)
         for (const Json &item : doc["prints"]) {
             // This run's own entries are running now, not left over.
             if (item.value("user_id", Json()) == Json(userId) && item.value("run", Json()) != Json(m_run))
-                out.append(Order::fromJson(item.at("order")));
+                out.append(item.at("order_id").get<qint64>());
         }
     } catch (const std::exception &e) {
         qCWarning(lcPrint) << "impressões pendentes ilegíveis, descartadas:" << e.what();
@@ -65,7 +68,8 @@ void PrintJournal::save()
 {
     Json list = Json::array();
     for (const Entry &e : std::as_const(m_entries))
-        list.push_back({{"run", m_run}, {"user_id", e.userId}, {"order", e.order}});
+        list.push_back({{"run", m_run}, {"user_id", e.userId}, {"order_id", e.orderId},
+                        {"display_id", e.displayId.toStdString()}});
     try {
         if (m_entries.isEmpty()) {
             QFile::remove(path());

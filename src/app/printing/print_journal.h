@@ -19,19 +19,21 @@ public:
     static PrintJournal &instance();
     static QString path();
 
-    // Kept until done(); returns the entry's key.
+    // Kept until done(); returns the entry's key. Orders are kept by id (with the display
+    // number for a person reading the file): the backend has the whole order.
     quint64 add(const Order &order);
     void done(quint64 key);
-    // What a previous run of this user left unprinted; the file is emptied. Entries of another
-    // user, or a file that does not read, are dropped (and reported).
-    QList<Order> takeLeftOver(qint64 userId);
+    // Ids of the orders a previous run of this user left unprinted; the file is emptied. Entries
+    // of another user, or a file that does not read, are dropped (and reported).
+    QList<qint64> takeLeftOver(qint64 userId);
     int pendingCount() const { return static_cast<int>(m_entries.size()); }
 
 private:
     struct Entry {
         quint64 key;
         qint64 userId;
-        Json order;
+        qint64 orderId;
+        QString displayId;
     };
     void save();
 
