@@ -88,7 +88,7 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("printed");
         QTest::newRow("an earlier run of this user")
-            << QByteArray(R"({"prints":[{"run":"earlier","user_id":1,"order_id":41,"display_id":"#41"}]})")
+            << QByteArray("{\"prints\":[{\"run\":\"earlier\",\"user_id\":1,\"order_id\":41,\"display_id\":\"41\"}]}")
             << QStringList{QStringLiteral("#41")};
         QTest::newRow("another user's left over is not this store's to print")
             << QByteArray(R"({"prints":[{"run":"earlier","user_id":2,"order_id":41},{"run":"earlier","user_id":1,"order_id":42}]})")
