@@ -40,6 +40,7 @@ private slots:
     }
     void cleanup()
     {
+        m_server.setFallback({});
         currentUser().setValue(nullptr);
         EventJournal(1).clear();
         AppClock::unpin();
@@ -242,8 +243,13 @@ private slots:
         ordersQueue().setValue({order(61, QStringLiteral("p-61"), *m_dm)});
         int calls = 0;
         const QByteArray list = "[" + backendOrder(61) + "," + backendOrder(62) + "," + backendOrder(63) + "]";
-        m_server.setFallback([&calls, list](const FakeHttpServer::Request &) {
+        m_server.setFallback([&calls, list](const FakeHttpServer::Request &request) {
             FakeHttpServer::Response response;
+            // The session's own timers (polls, heartbeat) are not this test's.
+            if (request.path != QLatin1String("/api/orders")) {
+                response.status = 404;
+                return response;
+            }
             if (++calls <= 3) {
                 response.status = 503;
                 response.body = R"({"message":"indisponível"})";
