@@ -51,7 +51,7 @@ class TestE2eFaultRun : public QObject
 
     static constexpr int kOrders = 200;
     static constexpr int kKillAfter = 90;
-    static constexpr const char *kAppScale = "0.02";
+    static constexpr const char *kAppScale = "0.1";
 
     void startApp()
     {
@@ -174,7 +174,8 @@ private slots:
     {
         const QString problem = PrivateCups::problem();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        QVERIFY(m_server.start());
+        // iFood tokens last as in the product: the app's clock is not shrunk, only its delays.
+        QVERIFY(m_server.start({"--time-scale", "0.002", "--token-lifetime", "21600"}));
         m_queue = QStringLiteral("fault%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
         m_folder = m_jobs.filePath(m_queue);
         QVERIFY(PrivateCups::makeQueue(m_queue, m_folder));

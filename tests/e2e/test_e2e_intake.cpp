@@ -1,6 +1,7 @@
 #include "test_registry.h"
 #include "app_window.h"
 #include "controllers/controllers_manager.h"
+#include "controllers/order_controller.h"
 #include "controllers/order_intake.h"
 #include "core/timing.h"
 #include "devserver_process.h"
@@ -102,7 +103,8 @@ private slots:
     {
         const QString problem = PrivateCups::problem();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
-        QVERIFY(m_server.start());
+        // iFood tokens last as in the product: the app's clock is not shrunk, only its delays.
+        QVERIFY(m_server.start({"--time-scale", "0.002", "--token-lifetime", "21600"}));
         AppWindow::prepareOffline();
         qputenv("RIDODOR_BACKEND_URL", m_server.url(QStringLiteral("/api/")).toString().toUtf8());
         qputenv("RIDODOR_IFOOD_URL", m_server.url(QStringLiteral("/ifood/")).toString().toUtf8());
@@ -123,11 +125,15 @@ private slots:
 
     void threeMarketplacesPopInTurnAndPrintOnce()
     {
-        Timing::setScale(0.01);
+        // Small enough for quick polls, large enough for the realtime heartbeat under sanitizers.
+        Timing::setScale(0.1);
         quietStore();
         signInOnTheForm();
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomePage *>(m_window->currentPage()), 15000);
         QVERIFY(currentUser().value());
+        // The board's load, as the orders page does when it is shown.
+        TestTasks::run(ControllersManager::shared<OrderController>()->doGetOrders());
+        QVERIFY(!ordersQueue().value().isEmpty());
         auto printer = std::make_shared<Impressora>();
         for (const SystemPrinter &p : CupsPrintService::listPrinters())
             if (p.name == m_queue)
