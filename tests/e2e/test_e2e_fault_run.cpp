@@ -66,6 +66,8 @@ class TestE2eFaultRun : public QObject
         env.insert(QStringLiteral("RIDODOR_REALTIME_URL"), QStringLiteral("ws://127.0.0.1:%1/realtime/v1").arg(m_server.port()));
         env.insert(QStringLiteral("RIDODOR_PATCH_MANIFEST_URL"), QString());
         env.insert(QStringLiteral("RIDODOR_SENTRY_DSN"), QString());
+        // Every call in the log, so a failure can show what happened to its order.
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ridodor.*.debug=true"));
         m_app = std::make_unique<QProcess>();
         m_app->setProcessEnvironment(env);
         m_app->setProcessChannelMode(QProcess::SeparateChannels);
@@ -257,6 +259,13 @@ private slots:
             rows = board();
             return onBoardOnce(rows, &problem) && m_server.get(QStringLiteral("/__control/ifood/events")).json.empty();
         }, 120000);
+        if (!settled) {
+            // What the app said about it, across both runs.
+            const QString id = problem.section(QLatin1Char(' '), 1, 1);
+            for (const QByteArray &line : m_out.split('\n'))
+                if (!id.isEmpty() && line.contains(id.toUtf8()))
+                    problem += QLatin1Char('\n') + QString::fromUtf8(line.left(300));
+        }
         QVERIFY2(settled, qPrintable(problem));
         // Let the last confirmations and receipts land.
         QTest::qWait(3000);
