@@ -85,6 +85,16 @@ class TestE2eFaultRun : public QObject
         m_app->start(QStringLiteral(RIDODOR_FAULT_APP_BIN), {m_queue, QString::fromLatin1(kAppScale)});
     }
 
+    // What the app logged about this text, across both runs, for a failure's message.
+    QString appSaid(const QString &needle) const
+    {
+        QString out;
+        for (const QByteArray &line : m_out.split('\n'))
+            if (!needle.isEmpty() && line.contains(needle.toUtf8()))
+                out += QLatin1Char('\n') + QString::fromUtf8(line.left(300));
+        return out;
+    }
+
     bool saidSince(qsizetype from, const QByteArray &line) const
     {
         for (qsizetype i = from; i < m_lines.size(); ++i)
@@ -259,13 +269,8 @@ private slots:
             rows = board();
             return onBoardOnce(rows, &problem) && m_server.get(QStringLiteral("/__control/ifood/events")).json.empty();
         }, 120000);
-        if (!settled) {
-            // What the app said about it, across both runs.
-            const QString id = problem.section(QLatin1Char(' '), 1, 1);
-            for (const QByteArray &line : m_out.split('\n'))
-                if (!id.isEmpty() && line.contains(id.toUtf8()))
-                    problem += QLatin1Char('\n') + QString::fromUtf8(line.left(300));
-        }
+        if (!settled)
+            problem += appSaid(problem.section(QLatin1Char(' '), 1, 1));
         QVERIFY2(settled, qPrintable(problem));
         // Let the last confirmations and receipts land.
         QTest::qWait(3000);
@@ -297,7 +302,8 @@ private slots:
             const int times = receipts.count(display);
             const bool allowedTwice = inFlight.contains(display);
             QVERIFY2(times == 1 || (times == 2 && allowedTwice),
-                     qPrintable(QStringLiteral("order %1 (#%2) printed %3 times").arg(id, display).arg(times)));
+                     qPrintable(QStringLiteral("order %1 (#%2) printed %3 times").arg(id, display).arg(times)
+                                + appSaid(QStringLiteral("/") + id)));
         }
         for (const QString &display : receipts)
             QVERIFY2(confirmedDisplays.contains(display),
