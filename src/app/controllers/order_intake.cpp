@@ -89,6 +89,11 @@ void OrderIntake::start(Hooks hooks, const void *owner)
             runDetached(User::heartbeat(), QStringLiteral("heartbeat"));
         });
     restoreJournal();
+    // Kept before the marketplace is told we have them, not after the poll returns.
+    ProviderOps::setBeforeAcknowledge([self = QPointer<OrderIntake>(this)](const QList<Event> &events) {
+        if (self && self->m_journal && currentUser().value())
+            self->m_journal->add(events);
+    });
     if (!m_loopRunning) {
         m_loopRunning = true;
         runDetached(handleEvents(), QStringLiteral("tratar eventos"));
@@ -115,6 +120,7 @@ void OrderIntake::stop()
     m_rearm.stop();
     m_loopRunning = false;
     m_passRunning = false;
+    ProviderOps::setBeforeAcknowledge({});
     if (m_journal)
         m_journal->clear();
     m_journal.reset();

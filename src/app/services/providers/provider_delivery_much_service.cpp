@@ -104,6 +104,9 @@ QCoro::Task<QList<Event>> ProviderDeliveryMuchService::poll(Provider provider)
             if (known->backendSaveFailed || dmDocumentStatus(doc) == known->status)
                 continue;
         } else {
+            QList<Event> taken;
+            taken << *event;
+            ProviderOps::beforeAcknowledge(taken);
             co_await ack(provider, event->orderId);
         }
         events << *event;
