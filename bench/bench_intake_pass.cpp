@@ -1,4 +1,4 @@
-// One event-handling pass with 10 new events over a history of handled ones (0 to 50,000): the
+// One event-handling pass with 10 new events over a history of handled ones (0 to 500,000): the
 // pass's time, median of several runs. The 10 orders are stored by a minimal HTTP backend on
 // loopback in this process, so the figure includes 10 real round trips and the journal writes.
 #include "controllers/order_intake.h"
@@ -105,31 +105,36 @@ int main(int argc, char **argv)
     intake.start(hooks);
 
     int serial = 0;
-    std::printf("handling pass, 10 new events (median of 15; goal < 5 ms, flat)\n");
-    for (int history : {0, 1000, 10000, 50000}) {
-        QList<Event> handled;
-        handled.reserve(history);
-        for (int i = 0; i < history; ++i)
-            handled << benchEvent(*dm, ++serial, true);
-        std::vector<double> runs;
-        for (int rep = 0; rep < 15; ++rep) {
-            QList<Event> queue = handled;
-            for (int i = 0; i < 10; ++i)
-                queue.insert(i * 7 % (queue.size() + 1), benchEvent(*dm, ++serial, false));
-            eventsQueue().setValue(std::move(queue));
-            ordersQueue().setValue({});
-            QEventLoop loop;
-            QObject::connect(&intake, &OrderIntake::passFinished, &loop, &QEventLoop::quit);
-            QElapsedTimer clock;
-            clock.start();
-            auto task = intake.handleEvents();
-            loop.exec();
-            runs.push_back(clock.nsecsElapsed() / 1e6);
-            if (ordersQueue().value().size() != 10)
-                qFatal("the pass did not take the 10 new events");
+    // Two layouts of the queue: as a poll leaves it (sorted newest first, so the new events lead),
+    // and the new events scattered among the first 64 (handled events newer than some of them).
+    for (const bool scattered : {false, true}) {
+        std::printf("handling pass, 10 new events, %s (median of 15; goal < 5 ms, flat)\n",
+                    scattered ? "scattered among the first 64" : "first, as a poll sorts them");
+        for (int history : {0, 5000, 50000, 500000}) {
+            QList<Event> handled;
+            handled.reserve(history);
+            for (int i = 0; i < history; ++i)
+                handled << benchEvent(*dm, ++serial, true);
+            std::vector<double> runs;
+            for (int rep = 0; rep < 15; ++rep) {
+                QList<Event> queue = handled;
+                for (int i = 0; i < 10; ++i)
+                    queue.insert(scattered ? i * 7 % (queue.size() + 1) : i, benchEvent(*dm, ++serial, false));
+                eventsQueue().setValue(std::move(queue));
+                ordersQueue().setValue({});
+                QEventLoop loop;
+                QObject::connect(&intake, &OrderIntake::passFinished, &loop, &QEventLoop::quit);
+                QElapsedTimer clock;
+                clock.start();
+                auto task = intake.handleEvents();
+                loop.exec();
+                runs.push_back(clock.nsecsElapsed() / 1e6);
+                if (ordersQueue().value().size() != 10)
+                    qFatal("the pass did not take the 10 new events");
+            }
+            std::sort(runs.begin(), runs.end());
+            std::printf("  history %6d: median %.2f ms, max %.2f ms\n", history, runs[runs.size() / 2], runs.back());
         }
-        std::sort(runs.begin(), runs.end());
-        std::printf("  history %6d: median %.2f ms, max %.2f ms\n", history, runs[runs.size() / 2], runs.back());
     }
     return 0;
 }

@@ -209,6 +209,75 @@ private slots:
         QCOMPARE(m_server.json("POST", "/__control/ifood/events", {{"order_id", "nada"}, {"code", "CFM"}}).status, 404);
     }
 
+    // Several marketplaces at once: each order arrives its own way; a batch stops at its first bad entry.
+    void batchOfOrdersArrivesTogether()
+    {
+        auto realtime = std::make_unique<PhoenixTestClient>();
+        QUrl url = m_server.url(QStringLiteral("/realtime/v1/websocket?apikey=demo&vsn=1.0.0"));
+        url.setScheme(QStringLiteral("ws"));
+        QVERIFY(realtime->open(url));
+        realtime->send("realtime:orders-1", "phx_join", {{"access_token", "demo"}});
+        QVERIFY(realtime->waitFor([](const Json &f) { return f["event"] == "phx_reply"; }));
+
+        const auto batch = m_server.json("POST", "/__control/orders/batch",
+                                         {{"orders", Json::array({{{"provider", "ifood"}}, {{"provider", "storefront"}},
+                                                                  {{"provider", "anotaai"}}})}});
+        QCOMPARE(batch.status, 201);
+        const Json made = batch.json["orders"];
+        QCOMPARE(made.size(), size_t(3));
+        QVERIFY(made[0]["event"]["code"] == "PLC");
+        for (int i = 1; i < 3; ++i) {
+            const Json id = made[i]["order"]["id"];
+            QVERIFY2(realtime->waitFor([&](const Json &f) { return f["event"] == "broadcast" && f["payload"]["payload"]["id"] == id; }),
+                     made[i].dump().c_str());
+        }
+
+        const auto orders = m_server.get("/api/orders", m_token).json.size();
+        QCOMPARE(m_server.json("POST", "/__control/orders/batch",
+                               {{"orders", Json::array({{{"provider", "rappi"}}, {{"provider", "storefront"}}})}}).status, 422);
+        QCOMPARE(m_server.json("POST", "/__control/orders/batch", {{"orders", Json::array({{{"status", "created"}}})}}).status, 422);
+        QCOMPARE(m_server.json("POST", "/__control/orders/batch", Json::object()).status, 422);
+        QCOMPARE(m_server.get("/api/orders", m_token).json.size(), orders);
+    }
+
+    // The standing faults of a long run: half the iFood polls fail, backend calls fail in bursts
+    // and not between them, the realtime links drop on their period.
+    void standingFaults()
+    {
+        const auto user = m_server.json("POST", "/api/login", {{"token", "demo-handover-5c1e2a"}}).json["data"];
+        const QString ifood = QString::fromStdString(user["providers"][0]["token"].get<std::string>());
+        QCOMPARE(m_server.json("PUT", "/__control/faults", {{"ifood_poll_failure_every", 2}}).status, 200);
+        QList<int> polls;
+        for (int i = 0; i < 6; ++i)
+            polls << m_server.get("/ifood/events/v1.0/events:polling", ifood).status;
+        QCOMPARE(polls.count(503), 3);
+        QVERIFY(polls[1] == 503 && polls[3] == 503 && polls[5] == 503);
+        QCOMPARE(m_server.get("/api/settings", m_token).status, 200);
+
+        // A burst of 300 ms every 600 ms: calls fail at the start of a period, pass in its second half.
+        QCOMPARE(m_server.json("PUT", "/__control/faults", {{"backend_burst_period_ms", 600}, {"backend_burst_length_ms", 300}}).status, 200);
+        QCOMPARE(m_server.get("/api/settings", m_token).status, 503);
+        QTest::qWait(400);
+        QCOMPARE(m_server.get("/api/settings", m_token).status, 200);
+        QVERIFY(QTest::qWaitFor([&] { return m_server.get("/api/settings", m_token).status == 503; }, 1000));
+        QCOMPARE(m_server.get("/ifood/events/v1.0/events:polling", ifood).status == 503, false);
+
+        auto realtime = std::make_unique<PhoenixTestClient>();
+        QUrl url = m_server.url(QStringLiteral("/realtime/v1/websocket?apikey=demo&vsn=1.0.0"));
+        url.setScheme(QStringLiteral("ws"));
+        QVERIFY(realtime->open(url));
+        QCOMPARE(m_server.json("PUT", "/__control/faults", {{"realtime_drop_period_ms", 200}}).status, 200);
+        QVERIFY(realtime->waitForDisconnect(2000));
+        QVERIFY(m_server.get("/__control/faults").json["counts"]["realtime_drops"].get<int>() >= 1);
+
+        QCOMPARE(m_server.json("PUT", "/__control/faults", {{"backend_burst_period_ms", 100}, {"backend_burst_length_ms", 200}}).status, 422);
+        QCOMPARE(m_server.json("PUT", "/__control/faults", {{"ifood_poll_failure_every", 1}}).status, 422);
+        QCOMPARE(m_server.json("PUT", "/__control/faults", {{"realtime_drop_period_ms", "often"}}).status, 422);
+        QCOMPARE(m_server.request("DELETE", "/__control/faults").status, 200);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(m_server.get("/ifood/events/v1.0/events:polling", ifood).status == 503, false);
+    }
+
     void simulateBringsOrders()
     {
         DevServerProcess simulated;

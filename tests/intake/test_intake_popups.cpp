@@ -40,6 +40,7 @@ private slots:
     }
     void cleanup()
     {
+        m_server.setFallback({});
         currentUser().setValue(nullptr);
         EventJournal(1).clear();
         AppClock::unpin();
@@ -230,6 +231,56 @@ private slots:
         QTRY_VERIFY(!orderPopupOpen());
         QVERIFY(ordersToShow().isEmpty());
         intake.end();
+    }
+
+    // The reload after a rejoin during a backend outage keeps trying until it goes through; the
+    // rejoins that come while it retries ask for one more load, not one more retry loop each, and
+    // an order that popped from a broadcast meanwhile does not pop again.
+    void rejoinReloadOutlastsAnOutage()
+    {
+        RealtimeClient::instance().initialize(QStringLiteral("ws://127.0.0.1:9/socket"), QStringLiteral("k"));
+        Timing::setScale(0.01);
+        ordersQueue().setValue({order(61, QStringLiteral("p-61"), *m_dm)});
+        int calls = 0;
+        const QByteArray list = "[" + backendOrder(61) + "," + backendOrder(62) + "," + backendOrder(63) + "]";
+        m_server.setFallback([&calls, list](const FakeHttpServer::Request &request) {
+            FakeHttpServer::Response response;
+            // The session's own timers (polls, heartbeat) are not this test's.
+            if (request.path != QLatin1String("/api/orders")) {
+                response.status = 404;
+                return response;
+            }
+            if (++calls <= 3) {
+                response.status = 503;
+                response.body = R"({"message":"indisponível"})";
+            } else {
+                response.body = list;
+            }
+            return response;
+        });
+        Recorder recorder;
+        OrderIntake intake;
+        intake.start(recorder.hooks());
+        QSignalSpy reloaded(&intake, &OrderIntake::reloaded);
+        emit intake.channel()->rejoined();
+        QTRY_VERIFY(calls >= 1);
+        emit intake.channel()->rejoined();
+        emit intake.channel()->rejoined();
+        // Order 62 arrives by broadcast while the load is failing, and pops then.
+        intake._onOrderEvent(orderMessage(62, "created", nullptr));
+        QCOMPARE(recorder.popups, QList<qint64>{62});
+        QVERIFY(reloaded.wait(5000));
+        QCOMPARE(reloaded.count(), 1);
+        // Three failures, the load that went through, and the one more asked by the later rejoins.
+        QCOMPARE(m_server.requestsTo(QStringLiteral("/api/orders")).size(), 5);
+        QCOMPARE(ordersQueue().value().size(), 3);
+        QCOMPARE(ordersToShow(), QList<qint64>{63});
+        emit recorder.gate.closeAll();
+        QTRY_COMPARE(recorder.popups, (QList<qint64>{62, 63}));
+        emit recorder.gate.closeAll();
+        QTRY_VERIFY(!orderPopupOpen());
+        intake.end();
+        Timing::setScale(1);
     }
 };
 

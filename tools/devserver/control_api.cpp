@@ -4,6 +4,7 @@
 #include "delivery_much_simulator.h"
 #include "demo_seed.h"
 #include "dev_context.h"
+#include "fault_switches.h"
 #include "ifood_simulator.h"
 #include "order_converter.h"
 #include "orders_api.h"
@@ -40,6 +41,31 @@ HttpReply ControlApi::createOrder(HttpRequest &request)
     std::string error;
     const auto created = m_orders.createOrder(storeFor(*body), *marketplace, *body, error);
     return created ? HttpReply::json(201, *created) : HttpReply::message(422, error);
+}
+
+HttpReply ControlApi::createOrders(HttpRequest &request)
+{
+    HttpReply refusal;
+    const auto body = AccountApi::requireObject(request, refusal);
+    if (!body)
+        return refusal;
+    const Json list = body->value("orders", Json());
+    if (!list.is_array() || list.empty())
+        return HttpReply::message(422, "Informe os pedidos em \"orders\" (uma lista).");
+    for (const auto &item : list)
+        if (!item.is_object() || !jsonText(item, "provider"))
+            return HttpReply::message(422, "Cada pedido precisa de \"provider\".");
+    // All in one go, within one turn of the event loop: the broadcasts and the waiting
+    // marketplace events leave together, as a busy moment at the counter would have them.
+    Json created = Json::array();
+    for (const auto &item : list) {
+        std::string error;
+        const auto order = m_orders.createOrder(storeFor(item), *jsonText(item, "provider"), item, error);
+        if (!order)
+            return HttpReply::message(422, error);
+        created.push_back(*order);
+    }
+    return HttpReply::json(201, {{"orders", created}});
 }
 
 HttpReply ControlApi::ifoodEvent(HttpRequest &request)
@@ -121,6 +147,24 @@ void ControlApi::addRoutes(HttpRouter &router)
         m_context.failures.clear();
         return HttpReply::json(200, {{"message", "Falhas removidas."}});
     });
+    router.add("PUT", "/__control/faults", [this](HttpRequest &r) {
+        HttpReply refusal;
+        const auto body = AccountApi::requireObject(r, refusal);
+        if (!body)
+            return refusal;
+        std::string error;
+        if (!m_context.faults->configure(*body, error))
+            return HttpReply::message(422, error);
+        return HttpReply::json(200, m_context.faults->describe());
+    });
+    router.add("GET", "/__control/faults", [this](HttpRequest &) {
+        return HttpReply::json(200, m_context.faults->describe());
+    });
+    router.add("DELETE", "/__control/faults", [this](HttpRequest &) {
+        m_context.faults->clear();
+        return HttpReply::json(200, m_context.faults->describe());
+    });
+    router.add("POST", "/__control/orders/batch", [this](HttpRequest &r) { return createOrders(r); });
     router.add("POST", "/__control/realtime/close", [this](HttpRequest &) {
         return HttpReply::json(200, {{"closed", m_context.hub->closeAll()}});
     });

@@ -20,6 +20,7 @@ public:
 private:
     int storeFor(const Json &body) const;
     HttpReply createOrder(HttpRequest &request);
+    HttpReply createOrders(HttpRequest &request);
     HttpReply ifoodEvent(HttpRequest &request);
     HttpReply addFailure(HttpRequest &request);
 

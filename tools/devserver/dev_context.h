@@ -8,6 +8,7 @@
 class IfoodSimulator;
 class DeliveryMuchSimulator;
 class PhoenixHub;
+class FaultSwitches;
 
 // What every part of the simulator shares; owned by DevServer.
 struct DevContext {
@@ -19,5 +20,6 @@ struct DevContext {
     IfoodSimulator *ifood = nullptr;
     DeliveryMuchSimulator *deliveryMuch = nullptr;
     PhoenixHub *hub = nullptr;
+    FaultSwitches *faults = nullptr;
     QString baseUrl; // http://127.0.0.1:PORT, known once listening
 };

@@ -2,6 +2,7 @@
 
 #include "delivery_much_simulator.h"
 #include "demo_seed.h"
+#include "fault_switches.h"
 #include "ifood_simulator.h"
 #include "phoenix_hub.h"
 
@@ -42,6 +43,7 @@ DevServer::DevServer(QObject *parent)
     m_context.ifood = new IfoodSimulator(m_context, this);
     m_context.deliveryMuch = new DeliveryMuchSimulator(m_context, this);
     m_context.hub = new PhoenixHub(this);
+    m_context.faults = new FaultSwitches(m_context.hub, this);
     m_context.state.onOrderChanged = [this](int storeId, const Json &order) { broadcastOrder(storeId, order); };
 
     m_accounts.addRoutes(m_router);
@@ -79,6 +81,7 @@ void DevServer::reset()
             socket->abort();
     m_hanging.clear();
     m_context.failures.clear();
+    m_context.faults->clear();
     m_context.log.clear();
     m_context.reports = Json::array();
     DemoSeed::apply(m_context, m_orders);
@@ -113,6 +116,8 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         seq = m_context.log.record(r);
 
     std::optional<HttpReply> injected = control ? std::nullopt : m_context.failures.take(r.method, r.path);
+    if (!control && !injected)
+        injected = m_context.faults->take(r.method, r.path);
     if (upgrade && !injected) {
         // Not answered here: the server hands the socket over to the WebSocket side.
         qCInfo(lcHttp).noquote() << "GET" << r.path << "(WebSocket)";

@@ -30,7 +30,7 @@ std::optional<QString> OrderController::themeWord()
     return std::nullopt;
 }
 
-QCoro::Task<> OrderController::doGetOrders()
+QCoro::Task<> OrderController::doGetOrders(Replaced replaced)
 {
     // The controller may be dropped at sign-out while a retry waits; the loop stops then.
     QPointer<OrderController> self = this;
@@ -38,8 +38,12 @@ QCoro::Task<> OrderController::doGetOrders()
         ++m_loadAttempts;
         try {
             QList<Order> orders = co_await m_service.getOrders();
-            if (self)
-                ordersQueue().setValue(std::move(orders));
+            if (!self)
+                co_return;
+            QList<Order> before = ordersQueue().value();
+            ordersQueue().setValue(orders);
+            if (replaced)
+                replaced(before, orders);
             co_return;
         } catch (const std::exception &error) {
             qCInfo(lcApp) << "Falha ao carregar os pedidos; nova tentativa em 5 s:" << error.what();

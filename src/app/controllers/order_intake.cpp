@@ -1,5 +1,7 @@
 #include "order_intake.h"
 
+#include "controllers/controllers_manager.h"
+#include "controllers/order_controller.h"
 #include "core/error_reporter.h"
 #include "core/log.h"
 #include "core/run_detached.h"
@@ -14,6 +16,7 @@
 #include "services/provider_service.h"
 #include "services/providers/provider_ops.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -86,6 +89,11 @@ void OrderIntake::start(Hooks hooks, const void *owner)
             runDetached(User::heartbeat(), QStringLiteral("heartbeat"));
         });
     restoreJournal();
+    // Kept before the marketplace is told we have them, not after the poll returns.
+    ProviderOps::setBeforeAcknowledge([self = QPointer<OrderIntake>(this)](const QList<Event> &events) {
+        if (self && self->m_journal && currentUser().value())
+            self->m_journal->add(events);
+    });
     if (!m_loopRunning) {
         m_loopRunning = true;
         runDetached(handleEvents(), QStringLiteral("tratar eventos"));
@@ -107,9 +115,12 @@ void OrderIntake::end(const void *owner)
 void OrderIntake::stop()
 {
     ++m_session;
+    m_reloading = false;
+    m_reloadAgain = false;
     m_rearm.stop();
     m_loopRunning = false;
     m_passRunning = false;
+    ProviderOps::setBeforeAcknowledge({});
     if (m_journal)
         m_journal->clear();
     m_journal.reset();
@@ -389,20 +400,48 @@ void OrderIntake::_onOrderEvent(const Json &message)
 
 QCoro::Task<> OrderIntake::onRejoined()
 {
-    const quint64 session = m_session;
-    OrderService service;
-    const QList<Order> live = co_await service.getOrders();
-    if (session != m_session)
+    // A rejoin while a reload is still retrying asks for one more once it lands: that one was
+    // sent before the latest gap and cannot hold what was broadcast during it.
+    if (m_reloading) {
+        m_reloadAgain = true;
         co_return;
-    QList<qint64> fresh;
-    for (const Order &order : live) {
-        std::optional<Order> old = order.id ? ordersQueue().getOrderById(*order.id) : std::nullopt;
-        ordersQueue().replaceOrAppend(order);
-        if (intakeRaisesPopup(order, old))
-            fresh << *order.id;
     }
-    for (qint64 id : fresh)
-        raise(id);
+    m_reloading = true;
+    const quint64 session = m_session;
+    QPointer<OrderIntake> self(this);
+    // Compared with the board of this very moment, so an order that popped from a broadcast
+    // while the request was out does not pop again. (A named callback: g++ 12 mishandles
+    // temporaries built inside a co_await in a loop.)
+    const OrderController::Replaced onLoaded = [self, session](const QList<Order> &before, const QList<Order> &loaded) {
+        if (!self || session != self->m_session)
+            return;
+        QHash<qint64, qsizetype> index;
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            if (before[i].id && !index.contains(*before[i].id))
+                index.insert(*before[i].id, i);
+        }
+        for (const Order &order : loaded) {
+            std::optional<Order> old;
+            if (order.id) {
+                const auto it = index.constFind(*order.id);
+                if (it != index.constEnd())
+                    old = before[*it];
+            }
+            if (intakeRaisesPopup(order, old))
+                self->raise(*order.id);
+        }
+    };
+    do {
+        m_reloadAgain = false;
+        // The board's own load, silent retries included: a rejoin during a backend outage must
+        // not leave the orders broadcast in the gap off the board.
+        const auto controller = ControllersManager::shared<OrderController>();
+        QCoro::Task<> load = controller->doGetOrders(onLoaded);
+        co_await std::move(load);
+        if (!self || session != self->m_session)
+            co_return;
+    } while (m_reloadAgain);
+    m_reloading = false;
     emit reloaded();
 }
 

@@ -110,6 +110,8 @@ private:
     std::chrono::milliseconds m_armedFor{0};
     bool m_loopRunning = false;
     bool m_passRunning = false;
+    bool m_reloading = false;
+    bool m_reloadAgain = false;
     // Bumped at every stop: a pass of an earlier sign-in that resumes later touches nothing.
     quint64 m_session = 0;
 };

@@ -4,6 +4,8 @@
 #include "core/log.h"
 #include "core/timing.h"
 #include "cups_print_service.h"
+#include "print_journal.h"
+#include "services/order_service.h"
 #include "helpers/app_toasts.h"
 #include "repositories/global_state.h"
 
@@ -33,8 +35,42 @@ QCoro::Task<> Impressoras::printOrder(Order order)
     if (!settings().value().autoPrinter)
         co_return;
     const QList<ImpressoraPtr> configured = value();
+    if (configured.isEmpty())
+        co_return;
+    // Written before the first wait: a crash from here on reprints it at the next start.
+    const quint64 entry = PrintJournal::instance().add(order);
     for (const ImpressoraPtr &printer : configured)
         co_await printOrderWithPrinter(order, printer, printer->copies > 1);
+    PrintJournal::instance().done(entry);
+}
+
+QCoro::Task<> Impressoras::resumeLeftOver()
+{
+    const auto user = currentUser().value();
+    if (!user)
+        co_return;
+    const QList<qint64> left = PrintJournal::instance().takeLeftOver(user->id);
+    if (left.isEmpty())
+        co_return;
+    qCInfo(lcPrint) << "impressões interrompidas retomadas:" << left.size();
+    // The whole orders come from the backend; a failing one is asked again, for this sign-in only.
+    QList<Order> live;
+    for (;;) {
+        try {
+            OrderService service;
+            live = co_await service.getOrders();
+            break;
+        } catch (const std::exception &e) {
+            qCInfo(lcPrint) << "pedidos das impressões interrompidas não vieram; nova tentativa:" << e.what();
+        }
+        co_await sleepFor(std::chrono::seconds(5));
+        if (currentUser().value() != user)
+            co_return;
+    }
+    for (const Order &order : std::as_const(live)) {
+        if (order.id && left.contains(*order.id))
+            co_await printOrder(order);
+    }
 }
 
 QCoro::Task<> Impressoras::printOrderWithPrinter(Order order, ImpressoraPtr printer, bool useCopies)

@@ -104,6 +104,9 @@ QCoro::Task<QList<Event>> ProviderDeliveryMuchService::poll(Provider provider)
             if (known->backendSaveFailed || dmDocumentStatus(doc) == known->status)
                 continue;
         } else {
+            QList<Event> taken;
+            taken << *event;
+            ProviderOps::beforeAcknowledge(taken);
             co_await ack(provider, event->orderId);
         }
         events << *event;
@@ -180,6 +183,12 @@ QCoro::Task<> ProviderDeliveryMuchService::afterChange(Order order, OrderStatusE
     // Delivery Much already moved; a backend that fails does not undo that, it only marks the
     // order so the poll stops comparing it.
     const Json map = ProviderDispatch::relayMap(order.toJson(), status.name(), order.provider ? order.provider->id : 0);
+    // On the board at once: the poll may bring Delivery Much's own word of this move while the
+    // save below is still retrying, and its handling must find the order moved, or it prints
+    // the confirmation a second time.
+    Order moved = order;
+    moved.status = status;
+    ordersQueue().moveToEnd(moved);
     std::optional<Order> saved;
     try {
         saved = co_await ProviderDispatch::saveOrder(map, 3, true);

@@ -95,6 +95,12 @@ QSet<QString> &opsSeenIds(const QList<Event> &queue)
     return index.ids;
 }
 
+ProviderOps::BeforeAcknowledge &opsBeforeAcknowledge()
+{
+    static ProviderOps::BeforeAcknowledge hook;
+    return hook;
+}
+
 void opsSortNewestFirst(QList<Event> &events)
 {
     std::stable_sort(events.begin(), events.end(),
@@ -120,6 +126,24 @@ QCoro::Task<QString> ProviderOps::getToken(Provider &provider)
     opsCopyToken(provider, refreshed);
     opsStoreInConnectionList(refreshed);
     co_return provider.token.value_or(QString());
+}
+
+void ProviderOps::setBeforeAcknowledge(BeforeAcknowledge hook) { opsBeforeAcknowledge() = std::move(hook); }
+
+void ProviderOps::beforeAcknowledge(const QList<Event> &events)
+{
+    const BeforeAcknowledge &hook = opsBeforeAcknowledge();
+    if (!hook)
+        return;
+    // Only what the queue does not hold already: those are handled or journalled by now.
+    const QSet<QString> &seen = opsSeenIds(eventsQueue().value());
+    QList<Event> fresh;
+    for (const Event &event : events) {
+        if (!seen.contains(opsSeenKey(event)))
+            fresh << event;
+    }
+    if (!fresh.isEmpty())
+        hook(fresh);
 }
 
 QCoro::Task<QList<Event>> ProviderOps::polling(Provider provider)

@@ -8,6 +8,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // What a connection does over the network. Kept apart from the Provider record so the record
@@ -23,6 +24,12 @@ QCoro::Task<QString> getToken(Provider &provider);
 QCoro::Task<QList<Event>> polling(Provider provider);
 // The backend's order for an event of this connection.
 QCoro::Task<std::optional<Order>> getOrder(Provider provider, Event event);
+// Told the events of a poll that are new, just before they are acknowledged to their
+// marketplace: whoever must not lose them (the intake's journal) keeps them first, so a crash
+// between the acknowledgement and the poll's end loses nothing.
+using BeforeAcknowledge = std::function<void(const QList<Event> &)>;
+void setBeforeAcknowledge(BeforeAcknowledge hook);
+void beforeAcknowledge(const QList<Event> &events);
 // Body of the sign-in confirmation: {code} for iFood, a copy of the map for the others.
 Json getAuthData(const Provider &provider, const Json &value);
 

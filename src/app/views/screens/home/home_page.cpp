@@ -63,6 +63,7 @@ void HomePage::start()
     runDetached(firstPageCheck(), QStringLiteral("primeira página"));
     m_started = true;
     OrderIntake::instance().start(intakeHooks(), this);
+    runDetached(printers().resumeLeftOver(), QStringLiteral("impressões interrompidas"));
 }
 
 OrderIntake::Hooks HomePage::intakeHooks()
