@@ -18,6 +18,7 @@
 #include "printing/impressoras.h"
 #include "realtime/realtime_client.h"
 #include "repositories/global_state.h"
+#include "repositories/setting_repository.h"
 #include "views/components/inputs/custom_text_field.h"
 #include "views/components/orders/new_order_dialog.h"
 #include "views/screens/auth/login_page.h"
@@ -41,7 +42,9 @@ void say(const QString &line)
     std::fflush(stdout);
 }
 
-void usePrinter(const QString &queue)
+// Set as the printers page does, stored too: the app reads the stored device switches again at
+// sign-in, and a switch flipped only in memory goes off there.
+QCoro::Task<> usePrinter(QString queue)
 {
     auto printer = std::make_shared<Impressora>();
     for (const SystemPrinter &p : CupsPrintService::listPrinters())
@@ -54,7 +57,7 @@ void usePrinter(const QString &queue)
     Setting s = settings().value();
     s.autoPrinter = true;
     s.orderPopup = true;
-    settings().setValue(s);
+    co_await SettingRepository::setSettingData(s);
 }
 
 void signInOnTheForm(AppWindow &window)
@@ -83,7 +86,7 @@ QCoro::Task<> startUp(AppWindow *window, QString queue)
     SplashController::Target target = SplashController::Target::login;
     QObject::connect(&splash, &SplashController::nextScreenReady, [&target](SplashController::Target t) { target = t; });
     co_await splash.initAppData();
-    usePrinter(queue);
+    co_await usePrinter(queue);
     if (target == SplashController::Target::home)
         window->navigator->replaceAll(new HomePage());
     else

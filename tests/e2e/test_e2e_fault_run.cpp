@@ -95,6 +95,20 @@ class TestE2eFaultRun : public QObject
         return out;
     }
 
+    // The app's log from the first line with this text on, for what followed it.
+    QString appSaidAfter(const QString &needle, int lines) const
+    {
+        QString out;
+        int left = -1;
+        for (const QByteArray &line : m_out.split('\n')) {
+            if (left < 0 && line.contains(needle.toUtf8()))
+                left = lines;
+            if (left-- > 0)
+                out += QLatin1Char('\n') + QString::fromUtf8(line.left(200));
+        }
+        return out;
+    }
+
     bool saidSince(qsizetype from, const QByteArray &line) const
     {
         for (qsizetype i = from; i < m_lines.size(); ++i)
@@ -302,8 +316,11 @@ private slots:
             const int times = receipts.count(display);
             const bool allowedTwice = inFlight.contains(display);
             QVERIFY2(times == 1 || (times == 2 && allowedTwice),
-                     qPrintable(QStringLiteral("order %1 (#%2) printed %3 times").arg(id, display).arg(times)
-                                + appSaid(QStringLiteral("/") + id)));
+                     qPrintable(QStringLiteral("order %1 (#%2) printed %3 times; %4 receipts, %5 unreadable; operator confirmed it: %6")
+                                           .arg(id, display).arg(times).arg(receipts.size()).arg(receipts.count(QString()))
+                                           .arg(saidSince(0, "confirm " + id.toUtf8()) ? "yes" : "no")
+                                + appSaidAfter(QStringLiteral("/") + id + QStringLiteral("/"), 3)
+                                + appSaid(QStringLiteral("ridodor.print"))));
         }
         for (const QString &display : receipts)
             QVERIFY2(confirmedDisplays.contains(display),

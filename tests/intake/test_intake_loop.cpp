@@ -110,6 +110,66 @@ private slots:
         QTRY_VERIFY(!orderPopupOpen());
     }
 
+    // An iFood event's save is echoed back (its broadcast, or a reload after a realtime drop) and
+    // the echo can land before the save's own answer: the board then already shows what the save
+    // did. The confirmation is printed all the same, and a new order still pops up.
+    void ifoodEchoBeforeAnswer_data()
+    {
+        QTest::addColumn<QString>("onBoard"); // status of the order on the board before, or empty
+        QTest::addColumn<bool>("echoFirst");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("prints");
+        QTest::addColumn<bool>("popup");
+        QTest::newRow("CFM, answer first: printed") << "created" << false << "confirmed" << 1 << false;
+        QTest::newRow("CFM, echo first: printed") << "created" << true << "confirmed" << 1 << false;
+        QTest::newRow("CFM of a confirmed order, echo first: not again") << "confirmed" << true << "confirmed" << 0 << false;
+        QTest::newRow("new order, echo first: pop-up") << "" << true << "created" << 0 << true;
+        QTest::newRow("new order, answer first: pop-up") << "" << false << "created" << 0 << true;
+    }
+    void ifoodEchoBeforeAnswer()
+    {
+        QFETCH(QString, onBoard);
+        QFETCH(bool, echoFirst);
+        QFETCH(QString, stored);
+        QFETCH(int, prints);
+        QFETCH(bool, popup);
+
+        const auto ifood = connection(8, ProviderEnum::ifood, QStringLiteral("if-token"), pinnedNow().addDays(1));
+        signIn({m_dm, ifood});
+        if (!onBoard.isEmpty())
+            ordersQueue().setValue({order(41, QStringLiteral("o-41"), *ifood, *OrderStatusEnum::fromName(onBoard))});
+        m_server.onJson("GET", QStringLiteral("/ifood/order/v1.0/orders/o-41"), 200, R"({"id":"o-41","displayId":"41"})");
+        const QByteArray saved = backendOrder(41, stored.toUtf8().constData());
+        m_server.setFallback([&](const FakeHttpServer::Request &request) -> FakeHttpServer::Response {
+            if (request.path != QStringLiteral("/api/orders"))
+                return {404, {}};
+            Order echoed = Order::fromJson(Json::parse(saved.toStdString()));
+            echoed.provider = *ifood;
+            echoed.providerOrderId = QStringLiteral("o-41");
+            if (echoFirst)
+                ordersQueue().replaceOrAppend(echoed);
+            return {200, saved};
+        });
+        Event e;
+        e.id = QStringLiteral("ev-41");
+        e.orderId = QStringLiteral("o-41");
+        e.provider = *ifood;
+        e.type = stored == QStringLiteral("confirmed") ? EventTypeEnum::confirmed : EventTypeEnum::created;
+        e.payload = Json{{"id", "ev-41"}, {"orderId", "o-41"}};
+        e.createdAt = pinnedNow().addSecs(-60);
+        eventsQueue().setValue({e});
+
+        Recorder recorder;
+        auto intake = startIntake(recorder);
+        QTRY_VERIFY(loopFindEvent(QStringLiteral("ev-41"))->handled);
+        m_server.setFallback({});
+        QCOMPARE(ordersQueue().value().size(), 1);
+        QTRY_COMPARE(recorder.printed.size(), prints);
+        QCOMPARE(recorder.popups.size(), popup ? 1 : 0);
+        emit recorder.gate.closeAll();
+        QTRY_VERIFY(!orderPopupOpen());
+    }
+
     // Handling fails (a dispute that does not read): tried five times in all, 15 s apart, then
     // given up with a word to the operator and never tried again.
     void failingEventGivenUpAfterFifth()

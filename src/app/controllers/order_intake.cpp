@@ -39,6 +39,17 @@ bool intakeRaisesPopup(const Order &order, const std::optional<Order> &old)
     return order.status == OrderStatusEnum::confirmed && !old;
 }
 
+// The board's copy of the event's order, found by the marketplace's id (an order new to the
+// backend has no id of ours yet).
+std::optional<Order> intakeOnBoard(const Event &event)
+{
+    for (const Order &o : ordersQueue().value()) {
+        if (o.providerOrderId && *o.providerOrderId == event.orderId && (!o.provider || o.provider->id == event.provider.id))
+            return o;
+    }
+    return std::nullopt;
+}
+
 std::shared_ptr<Provider> intakeLiveConnection(qint64 id)
 {
     const auto &user = currentUser().value();
@@ -276,14 +287,23 @@ QCoro::Task<> OrderIntake::handleOne(Event event, bool &failed)
             co_return;
         }
 
+        // Taken before the save: its own broadcast, or a reload after a realtime drop, can land
+        // before its reply and already show the order confirmed.
+        const std::optional<Order> before = intakeOnBoard(event);
         const auto order = co_await ProviderOps::getOrder(event.provider, event);
         if (session != m_session || !order)
             co_return;
         const std::optional<Order> existing = order->id ? ordersQueue().getOrderById(*order->id) : std::nullopt;
-        if (order->status == OrderStatusEnum::confirmed && existing && existing->status != OrderStatusEnum::confirmed)
+        // iFood orders move on the board only through their events, so the board before the save
+        // tells whether this confirmation was printed; elsewhere the operator's own move shows on
+        // the board at once, and has printed, while its save is still out.
+        const bool ifood = event.provider.provider == ProviderEnum::ifood;
+        const std::optional<Order> &compared = ifood ? before : existing;
+        if (order->status == OrderStatusEnum::confirmed && compared && compared->status != OrderStatusEnum::confirmed)
             printDetached(*order);
         ordersQueue().moveToEnd(*order);
-        if (!existing && order->id)
+        // An iFood broadcast never pops up (its events do), so one that came first is no pop-up.
+        if (!compared && order->id)
             raise(*order->id);
         markHandled(event);
     } catch (const std::exception &e) {

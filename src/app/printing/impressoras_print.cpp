@@ -32,11 +32,15 @@ QThreadPool &printServerPool()
 
 QCoro::Task<> Impressoras::printOrder(Order order)
 {
-    if (!settings().value().autoPrinter)
+    if (!settings().value().autoPrinter) {
+        qCInfo(lcPrint) << "impressão automática desligada; pedido não impresso:" << order.id.value_or(0);
         co_return;
+    }
     const QList<ImpressoraPtr> configured = value();
-    if (configured.isEmpty())
+    if (configured.isEmpty()) {
+        qCInfo(lcPrint) << "nenhuma impressora configurada; pedido não impresso:" << order.id.value_or(0);
         co_return;
+    }
     // Written before the first wait: a crash from here on reprints it at the next start.
     const quint64 entry = PrintJournal::instance().add(order);
     for (const ImpressoraPtr &printer : configured)

@@ -42,9 +42,14 @@ void NewOrderDialog::followQueue()
 
 QCoro::Task<> NewOrderDialog::changeStatus(OrderStatusEnum status)
 {
+    if (m_changing)
+        co_return;
+    m_changing = true;
     QPointer<NewOrderDialog> self = this;
     const Order order = m_view->order();
     const bool moved = co_await order.changeStatus(status);
+    if (self)
+        m_changing = false;
     if (self && moved && !m_closing) {
         m_closing = true;
         AppDialogs::close(this);

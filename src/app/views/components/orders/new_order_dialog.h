@@ -32,4 +32,6 @@ private:
     qint64 m_orderId = 0;
     OrderView *m_view = nullptr;
     bool m_closing = false;
+    // A change is out: a second press would send it again and print a second receipt.
+    bool m_changing = false;
 };
