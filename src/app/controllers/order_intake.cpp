@@ -247,12 +247,11 @@ QCoro::Task<> OrderIntake::handleEvents()
     const quint64 session = m_session;
 
     // Only the pending events are copied, so the list itself is not shared while the pass
-    // publishes new ones (50,000 handled events stay one move each, not one copy each).
+    // marks them.
     QList<Event> pending;
-    for (const Event &event : eventsQueue().value()) {
-        if (!event.handled)
-            pending << event;
-    }
+    const QList<Event> &queue = eventsQueue().value();
+    for (const qsizetype at : pendingPositions())
+        pending << queue.at(at);
 
     bool failed = false;
     for (const Event &event : pending) {
@@ -315,41 +314,70 @@ QCoro::Task<> OrderIntake::handleOne(Event event, bool &failed)
     }
 }
 
+const QList<qsizetype> &OrderIntake::pendingPositions()
+{
+    const QList<Event> &queue = eventsQueue().value();
+    if (queue.constData() == m_pendingData && queue.size() == m_pendingSize)
+        return m_pending;
+    m_pending.clear();
+    for (qsizetype i = 0; i < queue.size(); ++i) {
+        if (!queue.at(i).handled)
+            m_pending << i;
+    }
+    notePendingList();
+    return m_pending;
+}
+
+void OrderIntake::notePendingList()
+{
+    m_pendingData = eventsQueue().value().constData();
+    m_pendingSize = eventsQueue().value().size();
+}
+
+qsizetype OrderIntake::pendingPositionOf(const Event &event)
+{
+    const QList<Event> &queue = eventsQueue().value();
+    for (const qsizetype at : pendingPositions()) {
+        if (!queue.at(at).handled && intakeSameEvent(queue.at(at), event))
+            return at;
+    }
+    return -1;
+}
+
 void OrderIntake::markHandled(const Event &event)
 {
-    // Taken out of the notifier so a list nobody else holds is not copied.
-    QList<Event> list = std::move(eventsQueue().mutableValue());
-    Event done = event;
-    const auto it = std::find_if(list.begin(), list.end(),
-                                 [&](const Event &e) { return !e.handled && intakeSameEvent(e, event); });
-    if (it != list.end()) {
-        done = std::move(*it);
-        list.erase(it);
+    // Marked where it stands: only unhandled events are ever walked and each poll sorts the
+    // list again, so moving a handled one to the end would only cost a shift of the history.
+    const qsizetype at = pendingPositionOf(event);
+    if (at >= 0) {
+        eventsQueue().mutableValue()[at].handled = true;
+        m_pending.removeOne(at);
+    } else {
+        Event done = event;
+        done.handled = true;
+        eventsQueue().mutableValue().append(std::move(done));
     }
-    done.handled = true;
-    list.append(std::move(done));
-    eventsQueue().setValue(std::move(list));
+    notePendingList();
+    eventsQueue().notifyListeners();
     if (m_journal)
         m_journal->markHandled(event);
 }
 
 bool OrderIntake::retryLater(const Event &event)
 {
-    QList<Event> list = std::move(eventsQueue().mutableValue());
-    Event current = event;
-    const auto it = std::find_if(list.begin(), list.end(),
-                                 [&](const Event &e) { return !e.handled && intakeSameEvent(e, event); });
-    if (it != list.end())
-        current = *it;
+    const qsizetype at = pendingPositionOf(event);
+    Event current = at >= 0 ? eventsQueue().value().at(at) : event;
     if (current.tries + 1 < kMaxTries) {
-        if (it != list.end())
-            list.erase(it);
+        // Tried again after the others: to the end of the list.
+        QList<Event> &list = eventsQueue().mutableValue();
+        if (at >= 0)
+            list.removeAt(at);
         current.tries += 1;
         list.append(std::move(current));
-        eventsQueue().setValue(std::move(list));
+        m_pendingSize = -1;
+        eventsQueue().notifyListeners();
         return true;
     }
-    eventsQueue().mutableValue() = std::move(list);
     // The marketplace has it acknowledged: never let it go without a word.
     const QString text = givenUpText(event);
     AppToasts::error(givenUpTitle(), text);

@@ -101,6 +101,12 @@ private:
     void printDetached(const Order &order);
     void restoreJournal();
     void arm(bool failed);
+    // Where the unhandled events sit in eventsQueue, so a pass and its marks cost what is new
+    // rather than the day's history. Taken again only when the list was replaced elsewhere (a
+    // poll, sign-out); -1 when the event is not pending there.
+    const QList<qsizetype> &pendingPositions();
+    qsizetype pendingPositionOf(const Event &event);
+    void notePendingList();
 
     Hooks m_hooks;
     const void *m_owner = nullptr;
@@ -112,6 +118,9 @@ private:
     bool m_passRunning = false;
     bool m_reloading = false;
     bool m_reloadAgain = false;
+    QList<qsizetype> m_pending;
+    const Event *m_pendingData = nullptr;
+    qsizetype m_pendingSize = -1;
     // Bumped at every stop: a pass of an earlier sign-in that resumes later touches nothing.
     quint64 m_session = 0;
 };
