@@ -57,6 +57,13 @@ IfoodAuthPanel::IfoodAuthPanel(const Provider &provider, OnDone onDone, QWidget 
     auto *linkRow = new QHBoxLayout();
     linkRow->setContentsMargins(0, 0, 0, 0);
     linkRow->setSpacing(12);
+    // Built before the address so the dialog's first stop is the button that does the job, not
+    // the address to read.
+    auto *open = new CustomButton(QStringLiteral("Abrir IFood"), this);
+    open->setObjectName(QStringLiteral("ifoodOpenButton"));
+    open->setIconShape(AppIcons::openInNew);
+    open->setButtonWidth(200);
+    open->setOnPressed([this] { openActivationLink(); });
     auto *url = new CustomTextField(this);
     url->setObjectName(QStringLiteral("ifoodActivationUrl"));
     url->setText(m_activationUrl);
@@ -64,11 +71,6 @@ IfoodAuthPanel::IfoodAuthPanel(const Provider &provider, OnDone onDone, QWidget 
     url->setAccessibleLabel(QStringLiteral("Endereço de ativação"));
     url->lineEdit()->setCursorPosition(0);
     linkRow->addWidget(url, 1, Qt::AlignTop);
-    auto *open = new CustomButton(QStringLiteral("Abrir IFood"), this);
-    open->setObjectName(QStringLiteral("ifoodOpenButton"));
-    open->setIconShape(AppIcons::openInNew);
-    open->setButtonWidth(200);
-    open->setOnPressed([this] { openActivationLink(); });
     linkRow->addWidget(open, 0, Qt::AlignTop);
     column()->addLayout(linkRow);
 
