@@ -2,8 +2,6 @@
 
 #include "anota_ai_help_dialog.h"
 #include "core/run_detached.h"
-#include "helpers/app_colors.h"
-#include "helpers/app_icons.h"
 #include "views/components/inputs/custom_text_field.h"
 
 #include <QHBoxLayout>
@@ -20,12 +18,8 @@ AnotaAIAuthPanel::AnotaAIAuthPanel(const Provider &provider, OnDone onDone, QWid
     m_merchantToken = addField(column(), QStringLiteral("Chave de Integração"), QStringLiteral("anotaaiMerchantToken"),
                                AppValidator::minLengthRule(5), authText("merchant_token"));
 
-    auto *help = new QPushButton(QStringLiteral("Onde encontrar"), this);
+    auto *help = linkButton(QStringLiteral("Onde encontrar"), AppIcons::help, this);
     help->setObjectName(QStringLiteral("anotaaiHelp"));
-    help->setProperty("variant", QStringLiteral("text"));
-    help->setCursor(Qt::PointingHandCursor);
-    help->setIcon(AppIcons::icon(AppIcons::help, AppColors::primary(), 18));
-    help->setIconSize(QSize(18, 18));
     connect(help, &QPushButton::clicked, this, &AnotaAIAuthPanel::showHelp);
     auto *helpRow = new QHBoxLayout();
     helpRow->setContentsMargins(0, 0, 0, 0);

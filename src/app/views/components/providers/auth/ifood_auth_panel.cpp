@@ -124,12 +124,8 @@ QWidget *IfoodAuthPanel::buildCodeBox()
     code->setAccessibleName(QStringLiteral("Código de Ativação ") + m_activationCode);
     layout->addWidget(code);
 
-    auto *copy = new QPushButton(QStringLiteral("COPIAR"), box);
+    auto *copy = linkButton(QStringLiteral("COPIAR"), AppIcons::copy, box);
     copy->setObjectName(QStringLiteral("ifoodCopyButton"));
-    copy->setProperty("variant", QStringLiteral("text"));
-    copy->setCursor(Qt::PointingHandCursor);
-    copy->setIcon(AppIcons::icon(AppIcons::copy, AppColors::primary(), 18));
-    copy->setIconSize(QSize(18, 18));
     copy->setAccessibleName(QStringLiteral("Copiar código de ativação"));
     connect(copy, &QPushButton::clicked, this, &IfoodAuthPanel::copyActivationCode);
     layout->addWidget(copy, 0, Qt::AlignHCenter);

@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,6 +85,16 @@ CustomTextField *ProviderAuthPanel::addField(QVBoxLayout *into, const QString &l
         field->setText(initial);
     into->addWidget(new LabeledField(label, field, {}, this));
     return field;
+}
+
+QPushButton *ProviderAuthPanel::linkButton(const QString &text, AppIcons::Shape icon, QWidget *parent) const
+{
+    auto *button = new QPushButton(text, parent);
+    button->setProperty("variant", QStringLiteral("text"));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setIcon(AppIcons::icon(icon, AppColors::primary(), 18));
+    button->setIconSize(QSize(18, 18));
+    return button;
 }
 
 QWidget *ProviderAuthPanel::actionRow(const QString &confirmLabel, std::function<void()> onConfirm, QWidget *parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_read.h"
+#include "helpers/app_icons.h"
 #include "helpers/app_validator.h"
 #include "models/provider.h"
 
@@ -9,6 +10,7 @@
 
 class CustomTextField;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 // The body of the "Autenticação" dialog: the sign-in panel of one connection's marketplace. It
@@ -45,6 +47,8 @@ protected:
     // A kit text field under its label, added to `into`.
     CustomTextField *addField(QVBoxLayout *into, const QString &label, const QString &objectName, TextRule rule,
                               const QString &initial = {});
+    // A link in the accent with its icon ("COPIAR", "Onde encontrar").
+    QPushButton *linkButton(const QString &text, AppIcons::Shape icon, QWidget *parent) const;
     // "Cancelar" (outlined) and the confirm button, 120 wide each, at the end of a row.
     QWidget *actionRow(const QString &confirmLabel, std::function<void()> onConfirm, QWidget *parent);
     // Runs the checks of every enabled field inside `form` and hands `value()` on when they pass;
