@@ -66,7 +66,7 @@ private slots:
     void loadKeepsWhatArrivedMeanwhile()
     {
         ordersQueue().setValue({BoardFixtures::small(1, "created"), BoardFixtures::small(2, "created")});
-        const Json answer = Json::array({BoardFixtures::small(1, "created").toJson(), BoardFixtures::deliveryJson()});
+        const Json answer = Json::array({BoardFixtures::smallJson(1, "created"), BoardFixtures::deliveryJson()});
         m_server.on("GET", QStringLiteral("/api/orders"), {200, QByteArray::fromStdString(answer.dump()), "application/json", false, -1, 400});
         OrderController controller;
         bool done = false;
@@ -82,7 +82,7 @@ private slots:
         QStringList board;
         for (const Order &o : ordersQueue().value())
             board << QStringLiteral("%1 %2").arg(*o.id).arg(o.status.name());
-        QCOMPARE(board, (QStringList{"1 confirmed", "501 created", "777 created"}));
+        QCOMPARE(board, (QStringList{"1 confirmed", "501 confirmed", "777 created"}));
     }
 
     void themeWord_data()

@@ -8,6 +8,7 @@
 #include "core/timing.h"
 #include "helpers/app_settings.h"
 #include "helpers/app_toasts.h"
+#include "printing/print_journal.h"
 #include "realtime/realtime_channel.h"
 #include "realtime/realtime_client.h"
 #include "repositories/event_journal.h"
@@ -105,11 +106,35 @@ void OrderIntake::start(Hooks hooks, const void *owner)
         if (self && self->m_journal && currentUser().value())
             self->m_journal->add(events);
     });
+    if (!m_boardKnown && !m_boardLoading) {
+        if (m_hooks.loadBoard) {
+            m_boardLoading = true;
+            runDetached(loadBoardFirst(m_hooks.loadBoard), QStringLiteral("carregar pedidos"));
+        } else {
+            m_boardKnown = true;
+        }
+    }
     if (!m_loopRunning) {
         m_loopRunning = true;
         runDetached(handleEvents(), QStringLiteral("tratar eventos"));
     }
     _initRealtime();
+}
+
+QCoro::Task<> OrderIntake::loadBoardFirst(std::function<QCoro::Task<>()> load)
+{
+    const quint64 session = m_session;
+    QPointer<OrderIntake> self(this);
+    co_await load();
+    if (!self || session != m_session)
+        co_return;
+    m_boardLoading = false;
+    m_boardKnown = true;
+    const QList<Json> early = std::exchange(m_early, {});
+    for (const Json &message : early)
+        _onOrderEvent(message);
+    if (m_loopRunning && !m_passRunning)
+        runDetached(handleEvents(), QStringLiteral("tratar eventos"));
 }
 
 void OrderIntake::end(const void *owner)
@@ -128,6 +153,9 @@ void OrderIntake::stop()
     ++m_session;
     m_reloading = false;
     m_reloadAgain = false;
+    m_boardKnown = false;
+    m_boardLoading = false;
+    m_early.clear();
     m_rearm.stop();
     m_loopRunning = false;
     m_passRunning = false;
@@ -239,8 +267,9 @@ void OrderIntake::arm(bool failed)
 
 QCoro::Task<> OrderIntake::handleEvents()
 {
-    // One pass at a time: the running one re-arms the loop when it ends.
-    if (m_passRunning || !m_loopRunning)
+    // One pass at a time: the running one re-arms the loop when it ends. Before the board's
+    // first load the load's end starts the pass.
+    if (m_passRunning || !m_loopRunning || !m_boardKnown)
         co_return;
     m_passRunning = true;
     m_rearm.stop();
@@ -289,6 +318,12 @@ QCoro::Task<> OrderIntake::handleOne(Event event, bool &failed)
         // Taken before the save: its own broadcast, or a reload after a realtime drop, can land
         // before its reply and already show the order confirmed.
         const std::optional<Order> before = intakeOnBoard(event);
+        const bool ifood = event.provider.provider == ProviderEnum::ifood;
+        // An iFood confirmation prints once the backend has it: listed meanwhile, so a crash
+        // before its answer still prints it at the next start.
+        const bool confirming = ifood && event.type == EventTypeEnum::confirmed && before
+                                && before->status != OrderStatusEnum::confirmed;
+        const PrintJournal::Hold kept(before.value_or(Order{}), confirming);
         const auto order = co_await ProviderOps::getOrder(event.provider, event);
         if (session != m_session || !order)
             co_return;
@@ -296,7 +331,6 @@ QCoro::Task<> OrderIntake::handleOne(Event event, bool &failed)
         // iFood orders move on the board only through their events, so the board before the save
         // tells whether this confirmation was printed; elsewhere the operator's own move shows on
         // the board at once, and has printed, while its save is still out.
-        const bool ifood = event.provider.provider == ProviderEnum::ifood;
         const std::optional<Order> &compared = ifood ? before : existing;
         if (order->status == OrderStatusEnum::confirmed && compared && compared->status != OrderStatusEnum::confirmed)
             printDetached(*order);
@@ -432,6 +466,10 @@ void OrderIntake::_initRealtime()
 
 void OrderIntake::_onOrderEvent(const Json &message)
 {
+    if (!m_boardKnown) {
+        m_early << message;
+        return;
+    }
     try {
         const std::optional<Order> read = Order::fromRealtimeMessage(message);
         if (!read)
@@ -483,8 +521,8 @@ QCoro::Task<> OrderIntake::onRejoined()
         m_reloadAgain = false;
         // The board's own load, silent retries included: a rejoin during a backend outage must
         // not leave the orders broadcast in the gap off the board.
-        const auto controller = ControllersManager::shared<OrderController>();
-        QCoro::Task<> load = controller->doGetOrders(onLoaded);
+        // Not held across the wait: sign-out drops the controller, which ends its retries.
+        QCoro::Task<> load = ControllersManager::shared<OrderController>()->doGetOrders(onLoaded);
         co_await std::move(load);
         if (!self || session != self->m_session)
             co_return;

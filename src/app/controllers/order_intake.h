@@ -40,6 +40,9 @@ public:
         // Whether the home page is still on screen.
         std::function<bool()> onScreen;
         std::function<QCoro::Task<>(Order)> print;
+        // The board's first load of this sign-in. Passes and realtime updates wait for it, so an
+        // order is never judged new (popped up, printed again) against a board not read yet.
+        std::function<QCoro::Task<>()> loadBoard;
     };
 
     static constexpr std::chrono::seconds kPollingPeriod{30};
@@ -93,6 +96,7 @@ signals:
 
 private:
     QCoro::Task<> onRejoined();
+    QCoro::Task<> loadBoardFirst(std::function<QCoro::Task<>()> load);
     QCoro::Task<> handleOne(Event event, bool &failed);
     void markHandled(const Event &event);
     // Counts a failed try; false when that was the last one and the event was given up.
@@ -118,6 +122,10 @@ private:
     bool m_passRunning = false;
     bool m_reloading = false;
     bool m_reloadAgain = false;
+    bool m_boardKnown = false;
+    bool m_boardLoading = false;
+    // Realtime messages that came before the board's first load, in arrival order.
+    QList<Json> m_early;
     QList<qsizetype> m_pending;
     const Event *m_pendingData = nullptr;
     qsizetype m_pendingSize = -1;
