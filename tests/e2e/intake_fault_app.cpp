@@ -5,6 +5,7 @@
 //   out "popup <id>"       a pop-up opened
 //   out "confirm <id>"     the operator pressed confirm on it
 //   in  "board"  -> out "board <id>|<marketplace id>|<status>|<display>;..."
+//   in  "rest"   -> out "resting"   the operator presses nothing more
 // Arguments: the capture queue to print on, and the time scale.
 #include "app_window.h"
 #include "controllers/controllers_manager.h"
@@ -138,14 +139,19 @@ int main(int argc, char **argv)
     operatorTick.start(20);
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&input] {
+    QObject::connect(&input, &QSocketNotifier::activated, [&input, &operatorTick] {
         char buffer[256];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n <= 0) {
             input.setEnabled(false);
             return;
         }
-        if (!QByteArray(buffer, static_cast<int>(n)).contains("board"))
+        const QByteArray command(buffer, static_cast<int>(n));
+        if (command.contains("rest")) {
+            operatorTick.stop();
+            say(QStringLiteral("resting"));
+        }
+        if (!command.contains("board"))
             return;
         QStringList rows;
         for (const Order &o : ordersQueue().value())

@@ -213,6 +213,10 @@ private slots:
             m_app->kill();
             m_app->waitForFinished();
         }
+        // The app's whole log of the last run, next to the test, for reading a failure.
+        QFile log(QStringLiteral("fault-run-app.log"));
+        if (log.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            log.write(m_out + "\n--- said ---\n" + m_lines.join('\n'));
         PrivateCups::removeQueue(m_queue);
     }
 
@@ -286,7 +290,11 @@ private slots:
         if (!settled)
             problem += appSaid(problem.section(QLatin1Char(' '), 1, 1));
         QVERIFY2(settled, qPrintable(problem));
-        // Let the last confirmations and receipts land.
+        // The operator stops, so what is tallied below stays put; the last confirmations and
+        // receipts land.
+        const qsizetype beforeRest = m_lines.size();
+        m_app->write("rest\n");
+        QVERIFY(QTest::qWaitFor([&] { return saidSince(beforeRest, "resting"); }, 20000));
         QTest::qWait(3000);
         rows = board();
         QVERIFY2(onBoardOnce(rows, &problem), qPrintable(problem));
@@ -322,9 +330,17 @@ private slots:
                                 + appSaidAfter(QStringLiteral("/") + id + QStringLiteral("/"), 3)
                                 + appSaid(QStringLiteral("ridodor.print"))));
         }
-        for (const QString &display : receipts)
+        for (const QString &display : receipts) {
+            const QString id = displayOf.key(display);
+            QString status;
+            for (const Json &o : storedOrders())
+                if (QString::number(o["id"].get<qint64>()) == id)
+                    status = QString::fromStdString(o.value("status", std::string()));
             QVERIFY2(confirmedDisplays.contains(display),
-                     qPrintable(QStringLiteral("#%1 printed but not confirmed in the run").arg(display)));
+                     qPrintable(QStringLiteral("#%1 (order %2, now %3 in the backend) printed but not confirmed in the run")
+                                    .arg(display, id, status)
+                                + appSaid(QStringLiteral("/") + id + QStringLiteral("/")) + appSaid(QStringLiteral(" ") + id)));
+        }
         qInfo() << "confirmed" << confirmed.size() << "printed" << receipts.size() << "on the board" << rows.size();
         m_app->kill();
         m_app->waitForFinished();
