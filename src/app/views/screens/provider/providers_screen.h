@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/provider.h"
+#include "models/provider_form.h"
 
 #include <QCoroTask>
 #include <QWidget>
