@@ -24,6 +24,8 @@
 #include "views/components/skeleton_overlay.h"
 #include "views/screens/provider/providers_screen.h"
 
+#include <QComboBox>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -102,7 +104,8 @@ private slots:
 
     void init()
     {
-        Timing::setScale(0.001);
+        // Notices stay their 6 s, so the checks can read them.
+        Timing::setScale(1.0);
         m_server.reset();
         currentUser().setValue(connUser());
         ordersQueue().setValue({});
@@ -127,7 +130,7 @@ private slots:
         m_server.onJson("POST", "/api/providers", 201, R"({"id":20,"provider":"deliverymuch","status":"pending","auth_data":{}})");
         m_server.onJson("DELETE", "/api/providers/20", 200, R"({"message":"ok"})");
         m_server.onJson("POST", "/api/providers/8/reauthenticate", 200,
-                        R"({"id":8,"provider":"ifood","status":"pending","auth_data":{"code":"1234-5678","url":"http://x/activate"}})");
+                        R"({"id":8,"provider":"ifood","status":"pending","auth_data":{"code":"1234-5678","url":"http:\/\/x/activate"}})");
         m_server.onJson("POST", "/api/providers/8/authenticate", 200, R"({"id":8,"provider":"ifood","status":"active"})");
         m_server.onJson("POST", "/api/providers/7/authenticate", 200, R"({"id":7,"provider":"deliverymuch","status":"active"})");
 
@@ -230,6 +233,7 @@ private slots:
         list.setProviders({}, true);
         list.show();
         QTRY_COMPARE(list.columns(), columns);
+        list.layout()->activate();
         const QList<QWidget *> cells = list.cells();
         QCOMPARE(cells.size(), 5);
         for (int i = 0; i < cells.size(); ++i) {
@@ -396,6 +400,7 @@ private slots:
     void addingCreatesThenOpensTheNewConnectionsSignIn()
     {
         m_server.onJson("GET", "/api/providers", 200, "[]");
+        m_server.onJson("GET", "/api/providers", 200, R"([{"id":31,"provider":"deliverymuch","status":"pending"}])");
         m_server.onJson("POST", "/api/providers", 201,
                         R"({"id":31,"provider":"deliverymuch","status":"pending","auth_data":{"username":"cantina"}})");
         auto *page = openPage();
@@ -405,7 +410,6 @@ private slots:
         QTRY_VERIFY((form = m_window->root->findChild<ProviderFormView *>()));
         form->providerField()->setProvider(ProviderEnum::deliverymuch);
         form->addToTeamsBox()->click();
-        m_server.onJson("GET", "/api/providers", 200, R"([{"id":31,"provider":"deliverymuch","status":"pending"}])");
         QTest::mouseClick(form->findChild<QWidget *>(QStringLiteral("providerFormContinue")), Qt::LeftButton);
 
         ProviderAuthPanel *panel = nullptr;
@@ -452,8 +456,9 @@ private slots:
     void reconnectingKeepsTheDialogOpenUntilTheBackendAccepts()
     {
         m_server.onJson("GET", "/api/providers", 200, kConnThree);
+        m_server.onJson("GET", "/api/providers", 200, R"([{"id":8,"provider":"ifood","status":"active"}])");
         m_server.onJson("POST", "/api/providers/8/reauthenticate", 200,
-                        R"({"id":8,"provider":"ifood","status":"expired","auth_data":{"code":"4321-8765","url":"http://127.0.0.1:9/ativar"}})");
+                        R"({"id":8,"provider":"ifood","status":"expired","auth_data":{"code":"4321-8765","url":"http:\/\/127.0.0.1:9/ativar"}})");
         m_server.on("POST", "/api/providers/8/authenticate", {422, R"({"message":"Código de autorização inválido ou expirado."})"});
         m_server.on("POST", "/api/providers/8/authenticate", {200, R"({"id":8,"provider":"ifood","status":"active"})"});
         auto *page = openPage();
@@ -474,7 +479,6 @@ private slots:
         QCOMPARE(openDialogTitles(m_window->root.get()), QStringList{QStringLiteral("Autenticação")});
         QVERIFY(!LoadingOverlay::isVisible());
 
-        m_server.onJson("GET", "/api/providers", 200, R"([{"id":8,"provider":"ifood","status":"active"}])");
         PanelDone::finish(panel, Json("AUT-1"));
         QTRY_VERIFY(AppDialog::openOn(m_window->root.get()).isEmpty());
         const auto confirms = m_server.requestsTo(QStringLiteral("/api/providers/8/authenticate"));
@@ -505,6 +509,10 @@ private slots:
     void removingTakesItsOrdersOffTheBoardAtOnce()
     {
         m_server.onJson("GET", "/api/providers", 200, kConnThree);
+        // The fetch after the removal is slow: the board must not wait for it.
+        m_server.on("GET", "/api/providers",
+                    {200, R"([{"id":8,"provider":"ifood","status":"expired"},{"id":9,"provider":"anotaai","status":"pending"}])",
+                     "application/json", false, -1, 3000});
         ordersQueue().setValue({connOrder(1, 7), connOrder(2, 8), connOrder(3, 7), connOrder(4, std::nullopt)});
         auto *page = openPage();
         QTRY_VERIFY(cardOf(page->list(), 7));
@@ -534,10 +542,6 @@ private slots:
         QVERIFY(cardOf(page->list(), 7));
         QTRY_VERIFY(!m_window->root->findChild<RequestChoiceDialog *>());
 
-        // The next fetch is slow: the board must not wait for it.
-        m_server.on("GET", "/api/providers",
-                    {200, R"([{"id":8,"provider":"ifood","status":"expired"},{"id":9,"provider":"anotaai","status":"pending"}])",
-                     "application/json", false, -1, 3000});
         runDetached(page->removeProvider(cardOf(page->list(), 7)->provider()), QStringLiteral("teste"));
         QTRY_VERIFY((choice = m_window->root->findChild<RequestChoiceDialog *>()));
         QTest::mouseClick(choice->findChild<QPushButton *>(QStringLiteral("choiceConfirm")), Qt::LeftButton);
@@ -569,7 +573,7 @@ private slots:
         device().setValue(d);
         m_server.onJson("GET", "/api/providers", 200, "[]");
         m_server.onJson("POST", "/api/providers", 201,
-                        R"({"id":40,"provider":"ifood","status":"pending","auth_data":{"code":"1111-2222","url":"http://127.0.0.1:9/a"}})");
+                        R"({"id":40,"provider":"ifood","status":"pending","auth_data":{"code":"1111-2222","url":"http:\/\/127.0.0.1:9/a"}})");
         auto *page = openPage();
         QVERIFY(!device().value().openAddProvider);
         ProviderAuthPanel *panel = nullptr;
