@@ -66,8 +66,7 @@ ProvidersScreen::ProvidersScreen(QWidget *parent, bool load)
     m_banner->setObjectName(QStringLiteral("firstConnectionBanner"));
     m_banner->setWordWrap(true);
     m_banner->setAlignment(Qt::AlignCenter);
-    m_banner->setContentsMargins(20, 20, 20, 20);
-    m_banner->setStyleSheet(QStringLiteral("QLabel#firstConnectionBanner { background: %1; border-radius: 12px; }")
+    m_banner->setStyleSheet(QStringLiteral("QLabel#firstConnectionBanner { background: %1; border-radius: 12px; padding: 24px; }")
                                 .arg(AppColors::css(AppColors::primary())));
     AppStyles::title().withColor(AppColors::onPrimary()).applyTo(m_banner);
     m_banner->hide();
