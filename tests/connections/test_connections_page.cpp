@@ -21,7 +21,7 @@
 #include "views/components/providers/entregas_expressas_item.h"
 #include "views/components/providers/provider_form_view.h"
 #include "views/components/providers/provider_select.h"
-#include "views/components/skeleton_overlay.h"
+#include "views/components/skeleton_shimmer.h"
 #include "views/screens/provider/providers_screen.h"
 
 #include <QComboBox>
@@ -276,7 +276,7 @@ private slots:
             QVERIFY(!placeholders[i]->isEnabled());
         }
         // The skeleton covers the card and draws bones where its texts and buttons are.
-        QPointer<SkeletonOverlay> overlay = placeholders[0]->findChild<SkeletonOverlay *>();
+        QPointer<SkeletonShimmer> overlay = placeholders[0]->findChild<SkeletonShimmer *>();
         QVERIFY(overlay);
         QTRY_VERIFY(!overlay || overlay->bones().size() >= 4);
         if (overlay)

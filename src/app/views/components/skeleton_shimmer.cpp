@@ -87,6 +87,8 @@ void SkeletonShimmer::collect(QWidget *widget, QList<QRectF> &out) const
             out << area;
         } else if (auto *frame = qobject_cast<QFrame *>(w); frame && frame->frameShape() == QFrame::HLine) {
             out << area;
+        } else if (w->children().isEmpty()) {
+            out << area; // a widget that paints itself (a status pill, a picture)
         } else {
             collect(w, out);
         }

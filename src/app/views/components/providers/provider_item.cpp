@@ -6,7 +6,7 @@
 #include "helpers/marketplace_logo.h"
 #include "views/components/providers/delivery_much_companies.h"
 #include "views/components/providers/provider_status_badge.h"
-#include "views/components/skeleton_overlay.h"
+#include "views/components/skeleton_shimmer.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -137,7 +137,7 @@ ProviderItem::ProviderItem(Provider provider, bool placeholder, QWidget *parent)
     if (m_placeholder) {
         setEnabled(false);
         setFocusPolicy(Qt::NoFocus);
-        new SkeletonOverlay(this);
+        new SkeletonShimmer(this);
     }
 }
 
