@@ -135,6 +135,8 @@ ProviderItem::ProviderItem(Provider provider, bool placeholder, QWidget *parent)
     column->addLayout(bottom);
 
     if (m_placeholder) {
+        // The bones stand where the text is; not a pixel of it may show around them.
+        m_description->setStyleSheet(QStringLiteral("color: transparent;"));
         setEnabled(false);
         setFocusPolicy(Qt::NoFocus);
         new SkeletonShimmer(this);
