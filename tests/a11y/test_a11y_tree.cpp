@@ -22,6 +22,8 @@
 #include "views/screens/auth/login_page.h"
 #include "views/screens/auth/password_reset_page.h"
 #include "views/screens/home/home_page.h"
+#include "views/screens/provider/providers_screen.h"
+#include "views/components/providers/provider_form_view.h"
 #include "home_preview.h"
 #include "views/screens/splash/patch_update_screen.h"
 #include "views/screens/splash/splash_page.h"
@@ -215,6 +217,19 @@ QWidget *boardPage(bool empty)
     return new OrderScreen(nullptr, false);
 }
 
+// The connections page of a store with an active iFood and Delivery Much and an expired Mais Delivery.
+QWidget *connectionsPage()
+{
+    auto user = std::make_shared<User>();
+    user->id = 1;
+    user->authenticated = true;
+    for (const auto &[id, marketplace, status] : {std::tuple{1, "ifood", "active"}, std::tuple{2, "deliverymuch", "active"},
+                                                  std::tuple{3, "maisdelivery", "expired"}})
+        user->providers << std::make_shared<Provider>(Provider::fromJson({{"id", id}, {"provider", marketplace}, {"status", status}}));
+    currentUser().setValue(user);
+    return new ProvidersScreen(nullptr, false);
+}
+
 CancellationController &walkController()
 {
     static auto *controller = new CancellationController(QStringLiteral("http://127.0.0.1:9/ifood/"));
@@ -401,6 +416,14 @@ private slots:
         }} << QStringList{QStringLiteral("Confirmar"), QStringLiteral("Cancelar"), QStringLiteral("Fechar")};
         QTest::addRow("counter title bar") << Scene{[] { return new BalcaoTitleBar(); }, {}}
                                            << QStringList{QStringLiteral("Recarregar"), QStringLiteral("Fechar")};
+        QTest::addRow("connections") << Scene{connectionsPage, {}}
+                                     << QStringList{QStringLiteral("Desconectar IFood"), QStringLiteral("Ver lojas do Delivery Much"),
+                                                    QStringLiteral("Reconectar Mais Delivery"),
+                                                    QStringLiteral("Excluir conexão Mais Delivery")};
+        QTest::addRow("new connection") << Scene{connectionsPage, [](AppWindow &w) -> QWidget * {
+            runDetached(leaveOpen(ProviderFormView::ask(w.root.get())), QStringLiteral("teste"));
+            return nullptr;
+        }} << QStringList{QStringLiteral("Integração"), QStringLiteral("Adicionar a todas as equipes"), QStringLiteral("Continuar")};
     }
 
     void walk()

@@ -172,7 +172,9 @@ private slots:
         const QString id = QString::number(created.json["id"].get<int>());
 
         QCOMPARE(m_server.json("POST", "/api/providers/" + id + "/authenticate", Json::object(), m_token).status, 422);
-        const auto signedIn = m_server.json("POST", "/api/providers/" + id + "/authenticate", {{"code", "ABCD1234"}}, m_token);
+        // Only the demo account signs in; any other code gets iFood's refusal.
+        QCOMPARE(m_server.json("POST", "/api/providers/" + id + "/authenticate", {{"code", "ABCD1234"}}, m_token).status, 422);
+        const auto signedIn = m_server.json("POST", "/api/providers/" + id + "/authenticate", {{"code", "AUT-2468-IF"}}, m_token);
         QCOMPARE(signedIn.status, 200);
         JCOMPARE(signedIn.json["status"], Json("active"));
         QVERIFY(signedIn.json["token"].is_string());

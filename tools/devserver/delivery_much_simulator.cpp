@@ -1,7 +1,24 @@
 #include "delivery_much_simulator.h"
 
 #include "dev_context.h"
+#include "evidence_picture.h"
 #include "order_converter.h"
+
+namespace {
+constexpr const char *kDmImagePrefix = "/deliverymuch/images/";
+
+// Store logos live on this server: kept as a path, answered as a full address.
+Json dmCompanyAnswer(const Json &company, const QString &baseUrl)
+{
+    Json out = company;
+    if (out.contains("image") && out["image"].is_string()) {
+        const std::string image = out["image"].get<std::string>();
+        if (image.rfind('/', 0) == 0)
+            out["image"] = baseUrl.toStdString() + image;
+    }
+    return out;
+}
+} // namespace
 
 DeliveryMuchSimulator::DeliveryMuchSimulator(DevContext &context, QObject *parent)
     : QObject(parent)
@@ -135,7 +152,22 @@ void DeliveryMuchSimulator::addRoutes(HttpRouter &router)
         if (!provider)
             return HttpReply::message(401, "Token de acesso ausente ou inválido.");
         Company *c = company(provider->id, r.param("id"));
-        return c ? HttpReply::json(200, c->data) : HttpReply::message(404, "Loja não encontrada.");
+        return c ? HttpReply::json(200, dmCompanyAnswer(c->data, m_context.baseUrl))
+                 : HttpReply::message(404, "Loja não encontrada.");
+    });
+    // Store logos, public like a CDN's: only those of a known store exist.
+    router.add("GET", "/deliverymuch/images/{name}", [this](HttpRequest &r) {
+        const std::string path = kDmImagePrefix + r.param("name");
+        for (const Company &c : m_companies) {
+            if (c.data.contains("image") && c.data["image"] == path) {
+                HttpReply reply;
+                reply.status = 200;
+                reply.contentType = "image/png";
+                reply.body = EvidencePicture::png(QByteArray::fromStdString(r.param("name")), 96, 96);
+                return reply;
+            }
+        }
+        return HttpReply::message(404, "Imagem não encontrada.");
     });
     router.add("PATCH", "/deliverymuch/companies/{id}", [this](HttpRequest &r) {
         const ProviderRecord *provider = providerFor(r);

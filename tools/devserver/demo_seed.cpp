@@ -110,10 +110,10 @@ void DemoSeed::apply(DevContext &c, OrdersApi &orders)
     c.state.addProvider(dm);
     c.deliveryMuch->addCompany(dm.id, {{"uuid", "dm-centro-01"}, {"name", "Cantina da Marta - Centro"},
                                        {"is_online", true}, {"delivery_time", 45}, {"pickup_time", 20},
-                                       {"cnpj", "12.345.678/0001-90"}, {"image", nullptr}});
+                                       {"cnpj", "12.345.678/0001-90"}, {"image", "/deliverymuch/images/dm-centro-01.png"}});
     c.deliveryMuch->addCompany(dm.id, {{"uuid", "dm-savassi-02"}, {"name", "Cantina da Marta - Savassi"},
                                        {"is_online", false}, {"delivery_time", 50}, {"pickup_time", 25},
-                                       {"cnpj", "12.345.678/0002-71"}, {"image", nullptr}});
+                                       {"cnpj", "12.345.678/0002-71"}, {"image", "/deliverymuch/images/dm-savassi-02.png"}});
 
     ProviderRecord anota;
     anota.id = 13;

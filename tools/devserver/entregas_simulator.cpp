@@ -11,4 +11,12 @@ void EntregasSimulator::addRoutes(HttpRouter &router)
         return HttpReply::json(200, {{"message", "Token válido."},
                                      {"company", {{"name", "Cantina da Marta"}}}});
     });
+    // The public site the card's logo opens.
+    router.add("GET", "/entregas/site", [](HttpRequest &) {
+        return HttpReply::html(200, QByteArrayLiteral(
+            "<!doctype html><html lang=\"pt-BR\"><meta charset=\"utf-8\"><title>Entregas Expressas</title>"
+            "<body style=\"font-family:sans-serif;max-width:40em;margin:4em auto\"><h1>Entregas Expressas</h1>"
+            "<p>Entregadores para o seu restaurante, acompanhados em tempo real.</p>"
+            "<p>Peça o seu token de acesso ao suporte e informe-o no Ridodor, em Conexões.</p></body></html>"));
+    });
 }

@@ -9,6 +9,9 @@
 
 namespace {
 
+// Shown by the activation page of every pending iFood sign-in.
+constexpr const char *kIfoodDemoAuthorization = "AUT-2468-IF";
+
 const char *const kConnectable[] = {"ifood", "aipede", "deliverymuch", "anotaai", "uairango", "maisdelivery"};
 
 bool connectable(const std::string &name)
@@ -31,18 +34,64 @@ std::vector<std::pair<const char *, int>> requiredAuthFields(const std::string &
     return {};
 }
 
+// The accounts that exist on each marketplace here (the README lists them), and what the
+// marketplace says when a sign-in names another.
+struct DemoAccount {
+    std::vector<std::pair<const char *, const char *>> fields;
+    const char *refusal;
+};
+
+DemoAccount demoAccount(const std::string &marketplace)
+{
+    if (marketplace == "ifood")
+        return {{{"code", kIfoodDemoAuthorization}}, "Código de autorização inválido ou expirado."};
+    if (marketplace == "aipede")
+        return {{{"token", "aipede-demo-7788"}}, "Chave de Impressão não encontrada no AiPede."};
+    if (marketplace == "deliverymuch")
+        return {{{"username", "cantina.marta"}, {"password", "dm-senha-123"}}, "Usuário ou senha do Delivery Much incorretos."};
+    if (marketplace == "anotaai")
+        return {{{"merchant_id", "64f1c9a2"}, {"merchant_token", "anota-demo-key"}},
+                "ID da Loja ou Chave de Integração não conferem com o Anota AI."};
+    if (marketplace == "uairango")
+        return {{{"token_estabelecimento", "uai-demo-5150"}}, "Token do Estabelecimento não encontrado no UaiRango."};
+    if (marketplace == "maisdelivery")
+        return {{{"id_restaurante", "4821"}}, "Restaurante não vinculado à Ridodor no Mais Delivery."};
+    return {{}, ""};
+}
+
+// What each marketplace's sign-in panel shows again when the store signs in anew: the account it
+// names, never a secret of it.
+const std::vector<const char *> &keptAuthKeys(const std::string &marketplace)
+{
+    static const std::vector<const char *> none;
+    static const std::vector<const char *> deliveryMuch{"username", "companies"};
+    static const std::vector<const char *> anotaai{"merchant_id", "merchant_token"};
+    static const std::vector<const char *> uairango{"token_estabelecimento"};
+    static const std::vector<const char *> maisdelivery{"id_restaurante"};
+    if (marketplace == "deliverymuch") return deliveryMuch;
+    if (marketplace == "anotaai") return anotaai;
+    if (marketplace == "uairango") return uairango;
+    if (marketplace == "maisdelivery") return maisdelivery;
+    return none;
+}
+
 } // namespace
 
 void ProviderApi::freshAuthData(ProviderRecord &provider)
 {
-    if (provider.provider != "ifood")
-        return;
-    const std::string code = QStringLiteral("%1-%2")
-                                 .arg(QRandomGenerator::global()->bounded(1000, 9999))
-                                 .arg(QRandomGenerator::global()->bounded(1000, 9999))
-                                 .toStdString();
-    provider.authData["code"] = code;
-    provider.authData["url"] = (m_context.baseUrl + "/ifood/activate?code=").toStdString() + code;
+    Json fresh = Json::object();
+    for (const char *key : keptAuthKeys(provider.provider))
+        if (provider.authData.contains(key))
+            fresh[key] = provider.authData[key];
+    if (provider.provider == "ifood") {
+        const std::string code = QStringLiteral("%1-%2")
+                                     .arg(QRandomGenerator::global()->bounded(1000, 9999))
+                                     .arg(QRandomGenerator::global()->bounded(1000, 9999))
+                                     .toStdString();
+        fresh["code"] = code;
+        fresh["url"] = (m_context.baseUrl + "/ifood/activate?code=").toStdString() + code;
+    }
+    provider.authData = fresh;
 }
 
 ProviderRecord *ProviderApi::ownProvider(const HttpRequest &request, HttpReply &refusal)
@@ -96,9 +145,11 @@ HttpReply ProviderApi::authenticate(HttpRequest &request)
         if (!value || QString::fromStdString(*value).trimmed().size() < least)
             return HttpReply::message(422, std::string("Dados de autenticação inválidos: confira o campo ") + field + ".");
     }
+    const DemoAccount account = demoAccount(provider->provider);
+    for (const auto &[field, expected] : account.fields)
+        if (QString::fromStdString(*jsonText(*body, field)).trimmed().toStdString() != expected)
+            return HttpReply::message(422, account.refusal);
     if (provider->provider == "ifood") {
-        if (jsonText(*body, "code") == std::string("invalido"))
-            return HttpReply::message(422, "Código de autorização inválido ou expirado.");
         provider->authData = Json::object();
         provider->shouldPoll = true;
         m_context.ifood->issueToken(provider->id);
@@ -178,4 +229,14 @@ void ProviderApi::addRoutes(HttpRouter &router)
     });
     router.add("POST", "/api/providers/{id}/authenticate", [this](HttpRequest &r) { return authenticate(r); });
     router.add("PATCH", "/api/providers/{id}", [this](HttpRequest &r) { return patch(r); });
+    // iFood's activation page, where the store gets the authorization code to paste back.
+    router.add("GET", "/ifood/activate", [](HttpRequest &r) {
+        const QString code = r.queryValue(QStringLiteral("code")).toHtmlEscaped();
+        const QString page = QStringLiteral("<!doctype html><meta charset=\"utf-8\"><title>Ativar integração</title>"
+                                            "<h1>iFood (simulado)</h1><p>Código de ativação: <b>%1</b></p>"
+                                            "<p>Integração autorizada. Seu código de autorização é:</p>"
+                                            "<p style=\"font-size:28px\"><b>%2</b></p>")
+                                 .arg(code, QString::fromLatin1(kIfoodDemoAuthorization));
+        return HttpReply::html(200, page.toUtf8());
+    });
 }

@@ -355,6 +355,15 @@ void draw(QPainter &p, AppIcons::Shape shape, const QColor &color)
         p.drawArc(QRectF(16, 4, 6, 8), 0, 70 * 16);
         break;
     }
+    case AppIcons::trash:
+        p.drawLine(QPointF(4.5, 6.5), QPointF(19.5, 6.5));
+        p.drawLine(QPointF(9.5, 6.5), QPointF(10, 3.5));
+        p.drawLine(QPointF(10, 3.5), QPointF(14, 3.5));
+        p.drawLine(QPointF(14, 3.5), QPointF(14.5, 6.5));
+        p.drawRoundedRect(QRectF(6.5, 6.5, 11, 14), 2, 2);
+        p.drawLine(QPointF(10, 10), QPointF(10, 17));
+        p.drawLine(QPointF(14, 10), QPointF(14, 17));
+        break;
     default:
         break;
     }

@@ -86,6 +86,8 @@ QCoro::Task<HttpResponse> BaseService::send(QByteArray verb, QString path, Query
     if (!contentType.isEmpty())
         request.setRawHeader("content-type", contentType);
     request.setTransferTimeout(BuildSettings::httpTimeoutMs());
+    if (!m_followRedirects)
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
     ReplyPtr reply(body ? sharedNetworkAccess().sendCustomRequest(request, verb, *body)
                         : sharedNetworkAccess().sendCustomRequest(request, verb));

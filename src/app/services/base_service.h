@@ -59,10 +59,14 @@ protected:
     static const Json &dataOf(const HttpResponse &response);
 
     void setHeader(const QByteArray &name, const QByteArray &value);
+    // Off for calls that carry a secret meant for one host: a redirect then comes back as the
+    // 3xx answer instead of taking the headers elsewhere.
+    void setFollowRedirects(bool follow) { m_followRedirects = follow; }
 
 private:
     QUrl resolve(const QString &path, const QueryItems &query) const;
 
     QUrl m_baseUrl;
     QList<QPair<QByteArray, QByteArray>> m_headers;
+    bool m_followRedirects = true;
 };

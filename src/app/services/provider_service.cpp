@@ -1,8 +1,19 @@
 #include "provider_service.h"
 
 #include "core/errors.h"
+#include "services/providers/provider_ops.h"
 
 #include <QUrl>
+
+namespace {
+QString providerPath(const Provider &provider, const char *action = nullptr)
+{
+    QString path = QStringLiteral("providers/") + QString::number(provider.id);
+    if (action)
+        path += QLatin1Char('/') + QLatin1String(action);
+    return path;
+}
+} // namespace
 
 QCoro::Task<QList<Provider>> ProviderService::getProviders()
 {
@@ -19,8 +30,34 @@ QCoro::Task<QList<Provider>> ProviderService::getProviders()
 
 QCoro::Task<Provider> ProviderService::update(Provider provider)
 {
-    const QString path = QStringLiteral("providers/") + QString::number(provider.id);
-    const HttpResponse response = co_await patch(path, provider.toJson());
+    const HttpResponse response = co_await patch(providerPath(provider), provider.toJson());
+    expectStatus(response, 200);
+    co_return Provider::fromJson(dataOf(response));
+}
+
+QCoro::Task<Provider> ProviderService::createProvider(ProviderForm form)
+{
+    const HttpResponse response = co_await post(QStringLiteral("providers"), form.toJson());
+    expectStatus(response, 201);
+    co_return Provider::fromJson(dataOf(response));
+}
+
+QCoro::Task<> ProviderService::deleteProvider(Provider provider)
+{
+    const HttpResponse response = co_await del(providerPath(provider));
+    expectStatus(response, 200);
+}
+
+QCoro::Task<Provider> ProviderService::authProvider(Provider provider)
+{
+    const HttpResponse response = co_await post(providerPath(provider, "reauthenticate"), provider.toJson());
+    expectStatus(response, 200);
+    co_return Provider::fromJson(dataOf(response));
+}
+
+QCoro::Task<Provider> ProviderService::confirmAuth(Provider provider, Json value)
+{
+    const HttpResponse response = co_await post(providerPath(provider, "authenticate"), ProviderOps::getAuthData(provider, value));
     expectStatus(response, 200);
     co_return Provider::fromJson(dataOf(response));
 }

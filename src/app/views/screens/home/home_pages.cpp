@@ -6,6 +6,7 @@
 #include "views/components/page_placeholder.h"
 #include "views/screens/orders/order_screen.h"
 #include "views/screens/printers/printers_page.h"
+#include "views/screens/provider/providers_screen.h"
 
 namespace HomePages {
 QWidget *build(PagesEnum page, QWidget *parent, bool load)
@@ -14,6 +15,8 @@ QWidget *build(PagesEnum page, QWidget *parent, bool load)
         return new OrderScreen(parent, load);
     if (page == PagesEnum(PagesEnum::printers))
         return new PrintersPage(parent);
+    if (page == PagesEnum(PagesEnum::providers))
+        return new ProvidersScreen(parent, load);
     auto *placeholder = new PagePlaceholder(page.title(), SideBar::iconFor(page), parent);
     placeholder->setObjectName(QStringLiteral("page_") + page.name());
     return placeholder;
