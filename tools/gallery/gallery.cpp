@@ -3,6 +3,7 @@
 #include "gallery_board.h"
 #include "gallery_order_status.h"
 #include "gallery_cancellation.h"
+#include "gallery_express.h"
 #include "gallery_board_controls.h"
 
 #include "controllers/controllers_manager.h"
@@ -237,6 +238,7 @@ QList<Gallery::Shot> Gallery::shots()
     list << GalleryBoard::shots();
     list << GalleryCancellation::shots();
     list << GalleryBoardControls::shots();
+    list << GalleryExpress::shots();
 
     // The pages an operator with big text meets first, and the kit every later page is made of.
     const QStringList large{QStringLiteral("sign-in"),         QStringLiteral("sign-in-narrow"),

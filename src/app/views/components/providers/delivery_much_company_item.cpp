@@ -41,6 +41,7 @@ public:
     {
         setObjectName(QStringLiteral("storePicture"));
         setFixedSize(kStorePictureSize, kStorePictureSize);
+        setProperty("skeletonBone", true);
         setState(State::mark);
     }
     void showMark() { setState(State::mark); }
@@ -172,7 +173,13 @@ DeliveryMuchCompanyItem::DeliveryMuchCompanyItem(Provider provider, DeliveryMuch
     m_switchSpinner->hide();
     switchRow->addWidget(m_switch);
     switchRow->addWidget(m_switchSpinner);
-    column->addLayout(switchRow);
+    // The row keeps its height when the spinner stands in for the switch.
+    auto *switchHolder = new QWidget(this);
+    switchHolder->setObjectName(QStringLiteral("companyOnlineRow"));
+    switchHolder->setLayout(switchRow);
+    switchRow->setContentsMargins(0, 0, 0, 0);
+    switchHolder->setFixedHeight(std::max(m_switch->sizeHint().height(), 28));
+    column->addWidget(switchHolder);
 
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
