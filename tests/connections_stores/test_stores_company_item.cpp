@@ -53,13 +53,18 @@ private slots:
         QVERIFY(m_server.start());
         AppWindow::prepareOffline();
         pointAt(m_server);
+        m_window = std::make_unique<AppWindow>();
         signIn();
+        // Notices live their real 6 s here, so a case can read the one it caused.
+        Timing::setScale(1);
     }
     void init()
     {
         m_server.reset();
-        // A fresh window each time: no notice of an earlier case is still on screen.
-        m_window = std::make_unique<AppWindow>();
+        // No notice of an earlier case is still on screen.
+        for (auto *toast : m_window->root->findChildren<ToastCard *>())
+            emit toast->closeRequested();
+        QTRY_VERIFY(m_window->root->findChildren<ToastCard *>().isEmpty());
     }
 
     void invalidTimesBlockSalvar_data()

@@ -309,6 +309,7 @@ private slots:
 
     void failedSaveKeepsTheDialogOpen()
     {
+        Timing::setScale(1.0); // the notice must outlive the checks
         m_server.onJson("PUT", "/api/user", 422, R"({"message":"Token recusado pelo servidor."})");
         auto *dialog = openDialog();
         QVERIFY(!TestTasks::run(dialog->save()));
@@ -317,6 +318,7 @@ private slots:
         QVERIFY(shows(dialog->saveButton()));
         QTRY_VERIFY(toastTitles(m_window->root.get()).contains(QStringLiteral("Ocorreu um erro ao processar sua solicitação")));
         QCOMPARE(currentUser().value()->entregasExpressasToken, std::nullopt);
+        Timing::setScale(0.001);
     }
 
     void cardFollowsTheUserRecord_data()
