@@ -14,8 +14,7 @@
 #include "core/run_detached.h"
 #include "core/timing.h"
 #include "helpers/app_dialogs.h"
-#include "printing/cups_print_service.h"
-#include "printing/impressoras.h"
+#include "private_cups.h"
 #include "realtime/realtime_client.h"
 #include "repositories/global_state.h"
 #include "repositories/setting_repository.h"
@@ -46,16 +45,9 @@ void say(const QString &line)
 // sign-in, and a switch flipped only in memory goes off there.
 QCoro::Task<> usePrinter(QString queue)
 {
-    auto printer = std::make_shared<Impressora>();
-    for (const SystemPrinter &p : CupsPrintService::listPrinters())
-        if (p.name == queue)
-            printer->printer = p;
-    if (printer->printer.name.isEmpty())
+    if (!PrivateCups::useOnlyPrinter(queue))
         qFatal("queue %s not listed", qPrintable(queue));
-    printer->copies = 1;
-    printers().setValue({printer});
     Setting s = settings().value();
-    s.autoPrinter = true;
     s.orderPopup = true;
     co_await SettingRepository::setSettingData(s);
 }

@@ -5,8 +5,6 @@
 #include "controllers/order_intake.h"
 #include "core/timing.h"
 #include "devserver_process.h"
-#include "printing/cups_print_service.h"
-#include "printing/impressoras.h"
 #include "private_cups.h"
 #include "realtime/realtime_client.h"
 #include "receipt_reader.h"
@@ -134,15 +132,8 @@ private slots:
         // The board's load, as the orders page does when it is shown.
         TestTasks::run(ControllersManager::shared<OrderController>()->doGetOrders());
         QVERIFY(!ordersQueue().value().isEmpty());
-        auto printer = std::make_shared<Impressora>();
-        for (const SystemPrinter &p : CupsPrintService::listPrinters())
-            if (p.name == m_queue)
-                printer->printer = p;
-        QVERIFY(!printer->printer.name.isEmpty());
-        printer->copies = 1;
-        printers().setValue({printer});
+        QVERIFY(PrivateCups::useOnlyPrinter(m_queue));
         Setting s = settings().value();
-        s.autoPrinter = true;
         s.orderPopup = true;
         settings().setValue(s);
         QTRY_VERIFY_WITH_TIMEOUT(RealtimeClient::instance().isConnected(), 10000);

@@ -234,7 +234,7 @@ private slots:
         emit recorder.gate.closeAll();
     }
 
-    // Handled events stay in the list, at its end, and a pass only touches the new ones.
+    // Handled events stay in the list where they stand, and a pass only touches the new ones.
     void passTakesOnlyNewEvents()
     {
         QList<Event> history;
@@ -251,7 +251,7 @@ private slots:
         QTRY_VERIFY(loopFindEvent(QStringLiteral("new-1"))->handled);
         QCOMPARE(m_server.requestsTo(QStringLiteral("/api/orders")).size(), 1);
         QCOMPARE(eventsQueue().value().size(), 31);
-        QCOMPARE(eventsQueue().value().last().id, QStringLiteral("new-1"));
+        QCOMPARE(eventsQueue().value().at(10).id, QStringLiteral("new-1"));
         emit recorder.gate.closeAll();
     }
 

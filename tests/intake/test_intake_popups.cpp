@@ -188,6 +188,39 @@ private slots:
         QVERIFY(!orderPopupOpen());
     }
 
+    // Nothing is judged new before the board's first load: after a restart, an update of an
+    // order the store already confirmed must not pop up or print again; one that is new still
+    // pops up once the load is in.
+    void waitsForTheBoardsFirstLoad()
+    {
+        Recorder recorder;
+        OrderIntake::Hooks hooks = recorder.hooks();
+        PopupGate loaded;
+        int loads = 0;
+        hooks.loadBoard = [&]() -> QCoro::Task<> {
+            ++loads;
+            co_await qCoro(&loaded, &PopupGate::closeAll);
+            ordersQueue().setValue({Order::fromJson(orderMessage(51, "confirmed", nullptr)["payload"])});
+        };
+        OrderIntake intake;
+        intake.start(hooks);
+        intake.start(hooks);
+        QCOMPARE(loads, 1);
+        intake._onOrderEvent(orderMessage(51, "confirmed", nullptr));
+        intake._onOrderEvent(orderMessage(52, "created", nullptr));
+        QVERIFY(recorder.popups.isEmpty());
+        QVERIFY(!intake.passRunning());
+        QVERIFY(!intake.armedDelay());
+
+        emit loaded.closeAll();
+        QTRY_COMPARE(recorder.popups, QList<qint64>{52});
+        QVERIFY(recorder.printed.isEmpty());
+        QCOMPARE(ordersQueue().getOrderById(51)->status, OrderStatusEnum(OrderStatusEnum::confirmed));
+        // The loop runs from here on.
+        QTRY_VERIFY(intake.armedDelay());
+        emit recorder.gate.closeAll();
+    }
+
     // Hidden in the tray: the pop-up brings the window back first.
     void restoresWindowBeforePopup()
     {

@@ -2,8 +2,6 @@
 #include "app_window.h"
 #include "devserver_process.h"
 #include "models/ifood/ifood_handshake_dispute.h"
-#include "printing/cups_print_service.h"
-#include "printing/impressoras.h"
 #include "private_cups.h"
 #include "receipt_reader.h"
 #include "repositories/global_state.h"
@@ -114,16 +112,7 @@ private slots:
         m_queue = QStringLiteral("direct%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(10));
         m_folder = m_jobs.filePath(m_queue);
         QVERIFY(PrivateCups::makeQueue(m_queue, m_folder));
-        auto printer = std::make_shared<Impressora>();
-        for (const SystemPrinter &p : CupsPrintService::listPrinters())
-            if (p.name == m_queue)
-                printer->printer = p;
-        QVERIFY(!printer->printer.name.isEmpty());
-        printer->copies = 1;
-        printers().setValue({printer});
-        Setting s = settings().value();
-        s.autoPrinter = true;
-        settings().setValue(s);
+        QVERIFY(PrivateCups::useOnlyPrinter(m_queue));
     }
     void cleanupTestCase() { PrivateCups::removeQueue(m_queue); }
     void init() { Timing::setScale(0.01); }

@@ -29,8 +29,8 @@ inline Order delivery(const QString &extra = {})
     return Order::fromJson(json);
 }
 
-// A small takeout order: id, display id, status, and `extra` merged over it.
-inline Order small(qint64 id, const char *status, const QString &extra = {})
+// A small takeout order as the backend sends it: id, display id, status, and `extra` merged over it.
+inline Json smallJson(qint64 id, const char *status, const QString &extra = {})
 {
     Json json = Json::parse(R"({"display_id":"10","status":"created","provider_created_at":"2026-01-02T10:00:00Z",
                                 "order_type":"takeout","is_scheduled":false,"total":"25.00",
@@ -40,7 +40,12 @@ inline Order small(qint64 id, const char *status, const QString &extra = {})
     json["status"] = status;
     if (!extra.isEmpty())
         json.update(Json::parse(extra.toStdString()));
-    return Order::fromJson(json);
+    return json;
+}
+
+inline Order small(qint64 id, const char *status, const QString &extra = {})
+{
+    return Order::fromJson(smallJson(id, status, extra));
 }
 
 } // namespace BoardFixtures

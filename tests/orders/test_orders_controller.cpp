@@ -61,6 +61,30 @@ private slots:
         QCOMPARE(ordersQueue().value().first().id, std::optional<qint64>(501));
     }
 
+    // What arrives while a load is out is newer than the load's answer: a new order and a move
+    // made meanwhile stay; the rest of the board is what the answer says.
+    void loadKeepsWhatArrivedMeanwhile()
+    {
+        ordersQueue().setValue({BoardFixtures::small(1, "created"), BoardFixtures::small(2, "created")});
+        const Json answer = Json::array({BoardFixtures::smallJson(1, "created"), BoardFixtures::deliveryJson()});
+        m_server.on("GET", QStringLiteral("/api/orders"), {200, QByteArray::fromStdString(answer.dump()), "application/json", false, -1, 400});
+        OrderController controller;
+        bool done = false;
+        auto load = [&]() -> QCoro::Task<> {
+            co_await controller.doGetOrders();
+            done = true;
+        };
+        auto task = load();
+        QTRY_COMPARE(m_server.requestsTo(QStringLiteral("/api/orders")).size(), 1);
+        ordersQueue().replaceOrAppend(BoardFixtures::small(1, "confirmed"));
+        ordersQueue().replaceOrAppend(BoardFixtures::small(777, "created"));
+        QTRY_VERIFY(done);
+        QStringList board;
+        for (const Order &o : ordersQueue().value())
+            board << QStringLiteral("%1 %2").arg(*o.id).arg(o.status.name());
+        QCOMPARE(board, (QStringList{"1 confirmed", "501 confirmed", "777 created"}));
+    }
+
     void themeWord_data()
     {
         QTest::addColumn<ThemeMode>("mode");

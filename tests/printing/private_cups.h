@@ -1,5 +1,9 @@
 #pragma once
 
+#include "printing/cups_print_service.h"
+#include "printing/impressoras.h"
+#include "repositories/global_state.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,6 +57,24 @@ inline bool makeQueue(const QString &name, const QString &folder)
                                     QStringLiteral("capture:") + folder},
         &ok);
     return ok;
+}
+
+// Makes `queue` the one configured printer, one copy, with automatic printing on, as the printers
+// page would. False when the print server does not list the queue.
+inline bool useOnlyPrinter(const QString &queue)
+{
+    auto printer = std::make_shared<Impressora>();
+    for (const SystemPrinter &p : CupsPrintService::listPrinters())
+        if (p.name == queue)
+            printer->printer = p;
+    if (printer->printer.name.isEmpty())
+        return false;
+    printer->copies = 1;
+    printers().setValue({printer});
+    Setting s = settings().value();
+    s.autoPrinter = true;
+    settings().setValue(s);
+    return true;
 }
 
 inline void removeQueue(const QString &name) { run(QStringLiteral("lpadmin"), {QStringLiteral("-x"), name}); }

@@ -2,7 +2,6 @@
 #include "core/app_paths.h"
 #include "core/timing.h"
 #include "fake_http_server.h"
-#include "printing/cups_print_service.h"
 #include "printing/impressoras.h"
 #include "printing/print_journal.h"
 #include "private_cups.h"
@@ -66,16 +65,7 @@ private slots:
         m_queue = QStringLiteral("j%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
         m_folder = m_jobs.filePath(m_queue);
         QVERIFY(PrivateCups::makeQueue(m_queue, m_folder));
-        auto printer = std::make_shared<Impressora>();
-        for (const SystemPrinter &p : CupsPrintService::listPrinters())
-            if (p.name == m_queue)
-                printer->printer = p;
-        QVERIFY(!printer->printer.name.isEmpty());
-        printer->copies = 1;
-        printers().setValue({printer});
-        Setting s = settings().value();
-        s.autoPrinter = true;
-        settings().setValue(s);
+        QVERIFY(PrivateCups::useOnlyPrinter(m_queue));
         auto user = std::make_shared<User>();
         user->id = 1;
         user->apiToken = QStringLiteral("api-token");

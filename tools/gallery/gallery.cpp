@@ -5,6 +5,7 @@
 #include "gallery_cancellation.h"
 #include "gallery_express.h"
 #include "gallery_board_controls.h"
+#include "gallery_auth_panels.h"
 
 #include "controllers/controllers_manager.h"
 #include "controllers/printer_controller.h"
@@ -239,6 +240,7 @@ QList<Gallery::Shot> Gallery::shots()
     list << GalleryCancellation::shots();
     list << GalleryBoardControls::shots();
     list << GalleryExpress::shots();
+    list << GalleryAuthPanels::shots();
 
     // The pages an operator with big text meets first, and the kit every later page is made of.
     const QStringList large{QStringLiteral("sign-in"),         QStringLiteral("sign-in-narrow"),

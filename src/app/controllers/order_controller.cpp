@@ -37,10 +37,13 @@ QCoro::Task<> OrderController::doGetOrders(Replaced replaced)
     while (self) {
         ++m_loadAttempts;
         try {
+            const quint64 sentAt = ordersQueue().changeSerial();
             QList<Order> orders = co_await m_service.getOrders();
             if (!self)
                 co_return;
             QList<Order> before = ordersQueue().value();
+            // The answer was read before whatever arrived while it travelled.
+            ordersQueue().keepChangesSince(sentAt, orders);
             ordersQueue().setValue(orders);
             if (replaced)
                 replaced(before, orders);

@@ -8,6 +8,7 @@
 #include "core/timing.h"
 #include "helpers/app_settings.h"
 #include "helpers/app_toasts.h"
+#include "printing/print_journal.h"
 #include "realtime/realtime_channel.h"
 #include "realtime/realtime_client.h"
 #include "repositories/event_journal.h"
@@ -105,11 +106,35 @@ void OrderIntake::start(Hooks hooks, const void *owner)
         if (self && self->m_journal && currentUser().value())
             self->m_journal->add(events);
     });
+    if (!m_boardKnown && !m_boardLoading) {
+        if (m_hooks.loadBoard) {
+            m_boardLoading = true;
+            runDetached(loadBoardFirst(m_hooks.loadBoard), QStringLiteral("carregar pedidos"));
+        } else {
+            m_boardKnown = true;
+        }
+    }
     if (!m_loopRunning) {
         m_loopRunning = true;
         runDetached(handleEvents(), QStringLiteral("tratar eventos"));
     }
     _initRealtime();
+}
+
+QCoro::Task<> OrderIntake::loadBoardFirst(std::function<QCoro::Task<>()> load)
+{
+    const quint64 session = m_session;
+    QPointer<OrderIntake> self(this);
+    co_await load();
+    if (!self || session != m_session)
+        co_return;
+    m_boardLoading = false;
+    m_boardKnown = true;
+    const QList<Json> early = std::exchange(m_early, {});
+    for (const Json &message : early)
+        _onOrderEvent(message);
+    if (m_loopRunning && !m_passRunning)
+        runDetached(handleEvents(), QStringLiteral("tratar eventos"));
 }
 
 void OrderIntake::end(const void *owner)
@@ -128,6 +153,9 @@ void OrderIntake::stop()
     ++m_session;
     m_reloading = false;
     m_reloadAgain = false;
+    m_boardKnown = false;
+    m_boardLoading = false;
+    m_early.clear();
     m_rearm.stop();
     m_loopRunning = false;
     m_passRunning = false;
@@ -239,20 +267,20 @@ void OrderIntake::arm(bool failed)
 
 QCoro::Task<> OrderIntake::handleEvents()
 {
-    // One pass at a time: the running one re-arms the loop when it ends.
-    if (m_passRunning || !m_loopRunning)
+    // One pass at a time: the running one re-arms the loop when it ends. Before the board's
+    // first load the load's end starts the pass.
+    if (m_passRunning || !m_loopRunning || !m_boardKnown)
         co_return;
     m_passRunning = true;
     m_rearm.stop();
     const quint64 session = m_session;
 
     // Only the pending events are copied, so the list itself is not shared while the pass
-    // publishes new ones (50,000 handled events stay one move each, not one copy each).
+    // marks them.
     QList<Event> pending;
-    for (const Event &event : eventsQueue().value()) {
-        if (!event.handled)
-            pending << event;
-    }
+    const QList<Event> &queue = eventsQueue().value();
+    for (const qsizetype at : pendingPositions())
+        pending << queue.at(at);
 
     bool failed = false;
     for (const Event &event : pending) {
@@ -290,6 +318,12 @@ QCoro::Task<> OrderIntake::handleOne(Event event, bool &failed)
         // Taken before the save: its own broadcast, or a reload after a realtime drop, can land
         // before its reply and already show the order confirmed.
         const std::optional<Order> before = intakeOnBoard(event);
+        const bool ifood = event.provider.provider == ProviderEnum::ifood;
+        // An iFood confirmation prints once the backend has it: listed meanwhile, so a crash
+        // before its answer still prints it at the next start.
+        const bool confirming = ifood && event.type == EventTypeEnum::confirmed && before
+                                && before->status != OrderStatusEnum::confirmed;
+        const PrintJournal::Hold kept(before.value_or(Order{}), confirming);
         const auto order = co_await ProviderOps::getOrder(event.provider, event);
         if (session != m_session || !order)
             co_return;
@@ -297,7 +331,6 @@ QCoro::Task<> OrderIntake::handleOne(Event event, bool &failed)
         // iFood orders move on the board only through their events, so the board before the save
         // tells whether this confirmation was printed; elsewhere the operator's own move shows on
         // the board at once, and has printed, while its save is still out.
-        const bool ifood = event.provider.provider == ProviderEnum::ifood;
         const std::optional<Order> &compared = ifood ? before : existing;
         if (order->status == OrderStatusEnum::confirmed && compared && compared->status != OrderStatusEnum::confirmed)
             printDetached(*order);
@@ -315,41 +348,70 @@ QCoro::Task<> OrderIntake::handleOne(Event event, bool &failed)
     }
 }
 
+const QList<qsizetype> &OrderIntake::pendingPositions()
+{
+    const QList<Event> &queue = eventsQueue().value();
+    if (queue.constData() == m_pendingData && queue.size() == m_pendingSize)
+        return m_pending;
+    m_pending.clear();
+    for (qsizetype i = 0; i < queue.size(); ++i) {
+        if (!queue.at(i).handled)
+            m_pending << i;
+    }
+    notePendingList();
+    return m_pending;
+}
+
+void OrderIntake::notePendingList()
+{
+    m_pendingData = eventsQueue().value().constData();
+    m_pendingSize = eventsQueue().value().size();
+}
+
+qsizetype OrderIntake::pendingPositionOf(const Event &event)
+{
+    const QList<Event> &queue = eventsQueue().value();
+    for (const qsizetype at : pendingPositions()) {
+        if (!queue.at(at).handled && intakeSameEvent(queue.at(at), event))
+            return at;
+    }
+    return -1;
+}
+
 void OrderIntake::markHandled(const Event &event)
 {
-    // Taken out of the notifier so a list nobody else holds is not copied.
-    QList<Event> list = std::move(eventsQueue().mutableValue());
-    Event done = event;
-    const auto it = std::find_if(list.begin(), list.end(),
-                                 [&](const Event &e) { return !e.handled && intakeSameEvent(e, event); });
-    if (it != list.end()) {
-        done = std::move(*it);
-        list.erase(it);
+    // Marked where it stands: only unhandled events are ever walked and each poll sorts the
+    // list again, so moving a handled one to the end would only cost a shift of the history.
+    const qsizetype at = pendingPositionOf(event);
+    if (at >= 0) {
+        eventsQueue().mutableValue()[at].handled = true;
+        m_pending.removeOne(at);
+    } else {
+        Event done = event;
+        done.handled = true;
+        eventsQueue().mutableValue().append(std::move(done));
     }
-    done.handled = true;
-    list.append(std::move(done));
-    eventsQueue().setValue(std::move(list));
+    notePendingList();
+    eventsQueue().notifyListeners();
     if (m_journal)
         m_journal->markHandled(event);
 }
 
 bool OrderIntake::retryLater(const Event &event)
 {
-    QList<Event> list = std::move(eventsQueue().mutableValue());
-    Event current = event;
-    const auto it = std::find_if(list.begin(), list.end(),
-                                 [&](const Event &e) { return !e.handled && intakeSameEvent(e, event); });
-    if (it != list.end())
-        current = *it;
+    const qsizetype at = pendingPositionOf(event);
+    Event current = at >= 0 ? eventsQueue().value().at(at) : event;
     if (current.tries + 1 < kMaxTries) {
-        if (it != list.end())
-            list.erase(it);
+        // Tried again after the others: to the end of the list.
+        QList<Event> &list = eventsQueue().mutableValue();
+        if (at >= 0)
+            list.removeAt(at);
         current.tries += 1;
         list.append(std::move(current));
-        eventsQueue().setValue(std::move(list));
+        m_pendingSize = -1;
+        eventsQueue().notifyListeners();
         return true;
     }
-    eventsQueue().mutableValue() = std::move(list);
     // The marketplace has it acknowledged: never let it go without a word.
     const QString text = givenUpText(event);
     AppToasts::error(givenUpTitle(), text);
@@ -404,6 +466,10 @@ void OrderIntake::_initRealtime()
 
 void OrderIntake::_onOrderEvent(const Json &message)
 {
+    if (!m_boardKnown) {
+        m_early << message;
+        return;
+    }
     try {
         const std::optional<Order> read = Order::fromRealtimeMessage(message);
         if (!read)
@@ -455,8 +521,8 @@ QCoro::Task<> OrderIntake::onRejoined()
         m_reloadAgain = false;
         // The board's own load, silent retries included: a rejoin during a backend outage must
         // not leave the orders broadcast in the gap off the board.
-        const auto controller = ControllersManager::shared<OrderController>();
-        QCoro::Task<> load = controller->doGetOrders(onLoaded);
+        // Not held across the wait: sign-out drops the controller, which ends its retries.
+        QCoro::Task<> load = ControllersManager::shared<OrderController>()->doGetOrders(onLoaded);
         co_await std::move(load);
         if (!self || session != self->m_session)
             co_return;

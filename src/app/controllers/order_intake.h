@@ -40,6 +40,9 @@ public:
         // Whether the home page is still on screen.
         std::function<bool()> onScreen;
         std::function<QCoro::Task<>(Order)> print;
+        // The board's first load of this sign-in. Passes and realtime updates wait for it, so an
+        // order is never judged new (popped up, printed again) against a board not read yet.
+        std::function<QCoro::Task<>()> loadBoard;
     };
 
     static constexpr std::chrono::seconds kPollingPeriod{30};
@@ -93,6 +96,7 @@ signals:
 
 private:
     QCoro::Task<> onRejoined();
+    QCoro::Task<> loadBoardFirst(std::function<QCoro::Task<>()> load);
     QCoro::Task<> handleOne(Event event, bool &failed);
     void markHandled(const Event &event);
     // Counts a failed try; false when that was the last one and the event was given up.
@@ -101,6 +105,12 @@ private:
     void printDetached(const Order &order);
     void restoreJournal();
     void arm(bool failed);
+    // Where the unhandled events sit in eventsQueue, so a pass and its marks cost what is new
+    // rather than the day's history. Taken again only when the list was replaced elsewhere (a
+    // poll, sign-out); -1 when the event is not pending there.
+    const QList<qsizetype> &pendingPositions();
+    qsizetype pendingPositionOf(const Event &event);
+    void notePendingList();
 
     Hooks m_hooks;
     const void *m_owner = nullptr;
@@ -112,6 +122,13 @@ private:
     bool m_passRunning = false;
     bool m_reloading = false;
     bool m_reloadAgain = false;
+    bool m_boardKnown = false;
+    bool m_boardLoading = false;
+    // Realtime messages that came before the board's first load, in arrival order.
+    QList<Json> m_early;
+    QList<qsizetype> m_pending;
+    const Event *m_pendingData = nullptr;
+    qsizetype m_pendingSize = -1;
     // Bumped at every stop: a pass of an earlier sign-in that resumes later touches nothing.
     quint64 m_session = 0;
 };

@@ -6,11 +6,16 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 
-bool abrirUrl(const QUrl &url)
+bool tentarAbrirUrl(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
     const bool allowed = url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-    if (allowed && QDesktopServices::openUrl(url))
+    return allowed && QDesktopServices::openUrl(url);
+}
+
+bool abrirUrl(const QUrl &url)
+{
+    if (tentarAbrirUrl(url))
         return true;
     if (auto *clipboard = QGuiApplication::clipboard())
         clipboard->setText(url.toString());

@@ -289,6 +289,51 @@ void draw(QPainter &p, AppIcons::Shape shape, const QColor &color)
         p.drawArc(QRectF(7.5, 4, 4.5, 4.5), 0, 270 * 16);
         p.drawArc(QRectF(12, 4, 4.5, 4.5), -90 * 16, 270 * 16);
         break;
+    case AppIcons::eye:
+    case AppIcons::eyeOff: {
+        // A lighter stroke: the eye sits inside a text field, next to the typed text.
+        p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath eye;
+        eye.moveTo(2, 12);
+        eye.cubicTo(5, 6, 9, 4.5, 12, 4.5);
+        eye.cubicTo(15, 4.5, 19, 6, 22, 12);
+        eye.cubicTo(19, 18, 15, 19.5, 12, 19.5);
+        eye.cubicTo(9, 19.5, 5, 18, 2, 12);
+        p.drawPath(eye);
+        p.drawEllipse(QPointF(12, 12), 3.2, 3.2);
+        if (shape == AppIcons::eyeOff)
+            p.drawLine(QPointF(4, 3.5), QPointF(20, 20.5));
+        break;
+    }
+    case AppIcons::copy:
+        p.drawRoundedRect(QRectF(8.5, 8.5, 11.5, 12.5), 2, 2);
+        p.drawPolyline(QPolygonF({QPointF(15.5, 5.5), QPointF(15.5, 4.5), QPointF(14, 3), QPointF(5.5, 3),
+                                  QPointF(4, 4.5), QPointF(4, 15), QPointF(5.5, 16.5), QPointF(6, 16.5)}));
+        break;
+    case AppIcons::paste:
+        // A clipboard with a sheet on it.
+        p.drawPolyline(QPolygonF({QPointF(9, 4.5), QPointF(6, 4.5), QPointF(4.5, 6), QPointF(4.5, 19.5),
+                                  QPointF(6, 21), QPointF(10, 21)}));
+        p.drawPolyline(QPolygonF({QPointF(15, 4.5), QPointF(18, 4.5), QPointF(19.5, 6), QPointF(19.5, 9)}));
+        p.drawRoundedRect(QRectF(9, 2.5, 6, 4), 1.2, 1.2);
+        p.drawRoundedRect(QRectF(12, 11.5, 8.5, 10), 1.5, 1.5);
+        break;
+    case AppIcons::openInNew:
+        p.drawPolyline(QPolygonF({QPointF(11, 4.5), QPointF(6, 4.5), QPointF(4.5, 6), QPointF(4.5, 18),
+                                  QPointF(6, 19.5), QPointF(18, 19.5), QPointF(19.5, 18), QPointF(19.5, 13)}));
+        p.drawLine(QPointF(11, 13), QPointF(19.5, 4.5));
+        p.drawPolyline(QPolygonF({QPointF(14, 4.5), QPointF(19.5, 4.5), QPointF(19.5, 10)}));
+        break;
+    case AppIcons::help: {
+        p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
+        QPainterPath hook;
+        hook.moveTo(9.5, 9.8);
+        hook.cubicTo(9.5, 6.8, 14.5, 6.8, 14.5, 9.8);
+        hook.cubicTo(14.5, 11.8, 12, 11.8, 12, 13.8);
+        p.drawPath(hook);
+        p.drawPoint(QPointF(12, 16.8));
+        break;
+    }
     case AppIcons::clock:
         p.drawEllipse(QPointF(12, 12), 8.5, 8.5);
         p.drawLine(QPointF(12, 7.5), QPointF(12, 12));

@@ -16,6 +16,8 @@ public:
         logout, sun, moon, themeAuto, chevronUp, plus,
         // Disputes
         receipt, moneyOff, plusCircle, gift,
+        // Marketplace sign-in
+        eye, eyeOff, copy, paste, openInNew, help,
         // Order timing
         clock, alarm,
         // Order moves and the board (drawn as SVG in assets/images/icons, tinted here)

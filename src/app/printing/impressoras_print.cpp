@@ -72,6 +72,9 @@ QCoro::Task<> Impressoras::resumeLeftOver()
             co_return;
     }
     for (const Order &order : std::as_const(live)) {
+        // Still waiting, or cancelled: its confirmation never reached the backend.
+        if (order.status == OrderStatusEnum::created || order.status == OrderStatusEnum::cancelled)
+            continue;
         if (order.id && left.contains(*order.id))
             co_await printOrder(order);
     }

@@ -28,6 +28,25 @@ public:
     QList<qint64> takeLeftOver(qint64 userId);
     int pendingCount() const { return static_cast<int>(m_entries.size()); }
 
+    // Keeps `order` listed while it lives (when `keep`). Held around the save of a confirmation,
+    // which prints only once the backend answers: a crash after the backend took it and before
+    // the answer still prints it at the next start.
+    class Hold
+    {
+    public:
+        Hold(const Order &order, bool keep) : m_key(keep ? instance().add(order) : 0) {}
+        ~Hold()
+        {
+            if (m_key)
+                instance().done(m_key);
+        }
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+
+    private:
+        quint64 m_key;
+    };
+
 private:
     struct Entry {
         quint64 key;

@@ -1,5 +1,12 @@
 #include "orders_queue.h"
 
+#include <QSet>
+#include <algorithm>
+
+namespace {
+constexpr std::size_t kKeptChanges = 4096;
+} // namespace
+
 std::optional<Order> OrdersQueue::getOrderById(qint64 id) const
 {
     for (const Order &order : value()) {
@@ -19,6 +26,7 @@ void OrdersQueue::moveToEnd(const Order &order)
             next.append(o);
     }
     next.append(order);
+    noteChange(id);
     setValue(std::move(next));
 }
 
@@ -29,10 +37,38 @@ void OrdersQueue::replaceOrAppend(const Order &order)
     for (Order &o : next) {
         if (o.id.value_or(0) == id) {
             o = order;
+            noteChange(id);
             setValue(std::move(next));
             return;
         }
     }
     next.append(order);
+    noteChange(id);
     setValue(std::move(next));
+}
+
+void OrdersQueue::noteChange(qint64 id)
+{
+    m_changes.emplace_back(++m_serial, id);
+    if (m_changes.size() > kKeptChanges)
+        m_changes.pop_front();
+}
+
+void OrdersQueue::keepChangesSince(quint64 serial, QList<Order> &loaded) const
+{
+    QSet<qint64> changed;
+    for (auto it = m_changes.rbegin(); it != m_changes.rend() && it->first > serial; ++it)
+        changed.insert(it->second);
+    if (changed.isEmpty())
+        return;
+    for (const Order &mine : value()) {
+        const qint64 id = mine.id.value_or(0);
+        if (!changed.contains(id))
+            continue;
+        const auto same = std::find_if(loaded.begin(), loaded.end(), [id](const Order &o) { return o.id.value_or(0) == id; });
+        if (same != loaded.end())
+            *same = mine;
+        else
+            loaded.append(mine);
+    }
 }

@@ -7,6 +7,7 @@
 #include "helpers/app_toasts.h"
 #include "helpers/loading_overlay.h"
 #include "printing/impressoras.h"
+#include "printing/print_journal.h"
 #include "provider_dispatch.h"
 #include "repositories/global_state.h"
 
@@ -99,6 +100,7 @@ QCoro::Task<bool> ProviderRelayService::handleChangeStatus(Order order, OrderSta
 
 QCoro::Task<void> ProviderRelayService::changeStatus(Order order, OrderStatusEnum status)
 {
+    const PrintJournal::Hold kept(order, status == OrderStatusEnum::confirmed);
     // One attempt, loud: the operator is waiting and retries by pressing again.
     co_await ProviderDispatch::saveOrder(relayMap(order, status), 0, false);
     // The backend has the change; what follows is local and must not turn it into a failure.

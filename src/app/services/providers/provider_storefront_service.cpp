@@ -4,6 +4,7 @@
 #include "core/run_detached.h"
 #include "helpers/loading_overlay.h"
 #include "printing/impressoras.h"
+#include "printing/print_journal.h"
 #include "repositories/global_state.h"
 #include "services/order_service.h"
 
@@ -17,6 +18,7 @@ QCoro::Task<bool> ProviderStorefrontService::handleChangeStatus(Order order, Ord
             co_return false;
         LoadingOverlay::show(QStringLiteral("Cancelando o pedido..."));
     }
+    const PrintJournal::Hold kept(order, status == OrderStatusEnum::confirmed);
     OrderService service;
     const bool moved = co_await service.changeStorefrontStatus(order, status);
     // Confirmed at the counter prints at once, as on every other marketplace: nothing else

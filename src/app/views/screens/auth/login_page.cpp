@@ -5,6 +5,7 @@
 #include "core/run_detached.h"
 #include "core/timing.h"
 #include "helpers/app_colors.h"
+#include "helpers/app_icons.h"
 #include "helpers/focus_ring.h"
 #include "helpers/app_radius.h"
 #include "helpers/app_styles.h"
@@ -44,31 +45,6 @@ constexpr int kTabSlide = 32;
 
 const QString kWordmark = QStringLiteral(":/assets/images/logo-wordmark.png");
 const QString kWordmarkDark = QStringLiteral(":/assets/images/logo-wordmark-dark.png");
-
-// Eye and crossed eye for the password fields, drawn so they take the theme's colours.
-QPixmap eyePixmap(bool crossed, const QColor &color, int size = 20)
-{
-    const qreal dpr = 2.0;
-    QPixmap pixmap(QSize(size, size) * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(size / 24.0, size / 24.0);
-    p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath eye;
-    eye.moveTo(2, 12);
-    eye.cubicTo(5, 6, 9, 4.5, 12, 4.5);
-    eye.cubicTo(15, 4.5, 19, 6, 22, 12);
-    eye.cubicTo(19, 18, 15, 19.5, 12, 19.5);
-    eye.cubicTo(9, 19.5, 5, 18, 2, 12);
-    p.drawPath(eye);
-    p.drawEllipse(QPointF(12, 12), 3.2, 3.2);
-    if (crossed)
-        p.drawLine(QPointF(4, 3.5), QPointF(20, 20.5));
-    return pixmap;
-}
 
 // The wordmark artwork carries a transparent margin; cut it so the logo lines up with the fields.
 QPixmap trimmedWordmark(const QString &path, int height)
@@ -547,7 +523,7 @@ void LoginPage::refreshVisibility()
     m_signUpConfirmation->setObscured(m_hideSignUpPassword);
     const QColor muted = AppColors::textMuted();
     for (auto [eye, hidden] : {std::pair{m_signInEye, m_hideSignInPassword}, std::pair{m_signUpEye, m_hideSignUpPassword}}) {
-        eye->setIcon(QIcon(eyePixmap(!hidden, muted)));
+        eye->setIcon(AppIcons::icon(hidden ? AppIcons::eye : AppIcons::eyeOff, muted, 20));
         const QString purpose = hidden ? QStringLiteral("Mostrar senha") : QStringLiteral("Ocultar senha");
         eye->setToolTip(purpose);
         eye->setAccessibleName(purpose);

@@ -2,6 +2,7 @@
 
 #include "controllers/cancellation_controller.h"
 #include "controllers/controllers_manager.h"
+#include "controllers/order_controller.h"
 #include "controllers/order_intake.h"
 #include "core/run_detached.h"
 #include "helpers/app_settings.h"
@@ -104,6 +105,8 @@ OrderIntake::Hooks HomePage::intakeHooks()
     // Alive, not visible: a window hidden in the tray still takes its pop-ups.
     hooks.onScreen = [self] { return !self.isNull(); };
     hooks.print = [](Order order) -> QCoro::Task<> { co_await printers().printOrder(std::move(order)); };
+    // The controller is not held across the wait: sign-out drops it, which ends its retries.
+    hooks.loadBoard = [] { return ControllersManager::shared<OrderController>()->doGetOrders(); };
     return hooks;
 }
 
