@@ -90,6 +90,21 @@ private slots:
         QCOMPARE(m_server.get("/deliverymuch/companies/outra-loja", m_dm).status, 404);
     }
 
+    // Store logos are addresses on this server, public like a CDN's; only a known store's exists.
+    void companyLogos()
+    {
+        const auto company = m_server.get("/deliverymuch/companies/dm-centro-01", m_dm);
+        QCOMPARE(company.status, 200);
+        const QUrl logo(QString::fromStdString(company.json["image"].get<std::string>()));
+        QCOMPARE(logo.port(), int(m_server.port()));
+        const auto picture = m_server.get(logo.path());
+        QCOMPARE(picture.status, 200);
+        QCOMPARE(picture.header("content-type"), QByteArray("image/png"));
+        QVERIFY(picture.body.startsWith("\x89PNG"));
+        QCOMPARE(m_server.get("/deliverymuch/images/outra-loja.png").status, 404);
+        QCOMPARE(m_server.get("/entregas/site").status, 200);
+    }
+
     void entregasTokenCheck_data()
     {
         QTest::addColumn<QString>("token");

@@ -3,6 +3,7 @@
 #include "gallery_board.h"
 #include "gallery_order_status.h"
 #include "gallery_cancellation.h"
+#include "gallery_express.h"
 #include "gallery_board_controls.h"
 #include "gallery_auth_panels.h"
 #include "gallery_connections.h"
@@ -239,6 +240,7 @@ QList<Gallery::Shot> Gallery::shots()
     list << GalleryBoard::shots();
     list << GalleryCancellation::shots();
     list << GalleryBoardControls::shots();
+    list << GalleryExpress::shots();
     list << GalleryAuthPanels::shots();
     list << GalleryConnections::shots();
 

@@ -74,14 +74,20 @@ bool SkeletonShimmer::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void SkeletonShimmer::collect(QWidget *widget, QList<QRectF> &out) const
+void SkeletonShimmer::collect(QWidget *widget, QList<QRectF> &out, QList<QRectF> *covers) const
 {
     for (QObject *child : widget->children()) {
         auto *w = qobject_cast<QWidget *>(child);
         if (!w || w == this || w->isHidden() || w->geometry().isEmpty())
             continue;
         const QRectF area(w->mapTo(m_target, QPoint(0, 0)), QSizeF(w->size()));
-        if (auto *label = qobject_cast<QLabel *>(w)) {
+        const bool leaf = w->property("skeletonBone").toBool() || qobject_cast<QLabel *>(w) || qobject_cast<QAbstractButton *>(w)
+                          || qobject_cast<FormField *>(w);
+        if (leaf && covers)
+            *covers << area;
+        if (w->property("skeletonBone").toBool()) {
+            out << area;
+        } else if (auto *label = qobject_cast<QLabel *>(w)) {
             labelBones(label, area, out);
         } else if (qobject_cast<QAbstractButton *>(w) || qobject_cast<FormField *>(w)) {
             out << area;
@@ -90,7 +96,7 @@ void SkeletonShimmer::collect(QWidget *widget, QList<QRectF> &out) const
         } else if (w->children().isEmpty()) {
             out << area; // a widget that paints itself (a status pill, a picture)
         } else {
-            collect(w, out);
+            collect(w, out, covers);
         }
     }
 }
@@ -99,7 +105,7 @@ QList<QRectF> SkeletonShimmer::bones() const
 {
     QList<QRectF> out;
     if (m_target)
-        collect(m_target, out);
+        collect(m_target, out, nullptr);
     return out;
 }
 
@@ -112,14 +118,17 @@ void SkeletonShimmer::paintEvent(QPaintEvent *)
     const QColor shine = AppColors::isDark() ? bone.lighter(135) : AppColors::blend(bone, Qt::white, 0.75);
 
     // The card's own face stays; only what sits on it is covered.
-    QPainterPath covered;
+    QList<QRectF> found;
+    QList<QRectF> covers;
+    if (m_target)
+        collect(m_target, found, &covers);
     QPainterPath bones;
-    for (const QRectF &r : this->bones()) {
-        covered.addRect(r.adjusted(-2, -2, 2, 2));
+    for (const QRectF &r : found) {
         const qreal radius = std::min<qreal>(8, r.height() / 2);
         bones.addRoundedRect(r, radius, radius);
     }
-    p.fillPath(covered, surface);
+    for (const QRectF &r : covers)
+        p.fillRect(r, surface);
 
     // The band travels from beyond the left edge to beyond the right edge.
     const qreal band = std::max<qreal>(120, width() * 0.35);

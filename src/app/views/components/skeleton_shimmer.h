@@ -5,7 +5,8 @@
 #include <QWidget>
 
 // Draws a widget as a loading skeleton: over it, every label, button, field and divider becomes a
-// grey bone, and a light band sweeps across them. The widget keeps its real layout, so the
+// grey bone, and a light band sweeps across them. A widget with the property "skeletonBone" set is
+// one bone as a whole (a picture). The widget keeps its real layout, so the
 // skeleton has the shape of what is coming. It sweeps only while visible.
 class SkeletonShimmer : public QWidget
 {
@@ -25,7 +26,8 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void collect(QWidget *widget, QList<QRectF> &out) const;
+    // The bones, and (when asked) the whole areas of the widgets they stand for, to hide them.
+    void collect(QWidget *widget, QList<QRectF> &out, QList<QRectF> *covers) const;
 
     QPointer<QWidget> m_target;
     QVariantAnimation m_sweep;

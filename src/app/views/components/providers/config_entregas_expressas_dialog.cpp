@@ -5,6 +5,7 @@
 #include "core/run_detached.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_dialogs.h"
+#include "helpers/app_icons.h"
 #include "helpers/app_styles.h"
 #include "repositories/global_state.h"
 #include "services/entregas_expressas_service.h"
@@ -64,6 +65,7 @@ ConfigEntregasExpressasDialog::ConfigEntregasExpressasDialog(QWidget *parent) : 
     m_eye->setCursor(Qt::PointingHandCursor);
     m_eye->setFocusPolicy(Qt::TabFocus);
     m_eye->setAutoRaise(true);
+    m_eye->setIconSize(QSize(20, 20));
     m_field->setSuffix(m_eye);
     connect(m_eye, &QToolButton::clicked, this, [this] {
         m_hidden = !m_hidden;
@@ -133,11 +135,9 @@ QString ConfigEntregasExpressasDialog::token() const
 void ConfigEntregasExpressasDialog::refreshEye()
 {
     m_field->setObscured(m_hidden);
-    m_eye->setText(m_hidden ? QStringLiteral("Mostrar") : QStringLiteral("Ocultar"));
+    m_eye->setIcon(AppIcons::icon(m_hidden ? AppIcons::eye : AppIcons::eyeOff, AppColors::textMuted(), 20));
     m_eye->setToolTip(m_hidden ? QStringLiteral("Mostrar token") : QStringLiteral("Ocultar token"));
     m_eye->setAccessibleName(m_eye->toolTip());
-    m_eye->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; %1 }")
-                             .arg(AppStyles::itemLabel().withColor(AppColors::primary()).css()));
 }
 
 void ConfigEntregasExpressasDialog::refresh()

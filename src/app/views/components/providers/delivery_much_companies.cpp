@@ -56,8 +56,12 @@ DeliveryMuchCompanies::DeliveryMuchCompanies(Provider provider, QWidget *parent)
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_grid = new QWidget();
     m_grid->setObjectName(QStringLiteral("deliveryMuchCompaniesGrid"));
+    // The dialog's card shows through: no page colour behind the store cards.
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea#deliveryMuchCompaniesScroll { background: transparent; }"));
+    m_grid->setStyleSheet(QStringLiteral("QWidget#deliveryMuchCompaniesGrid { background: transparent; }"));
     m_grid->setAutoFillBackground(false);
     m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->viewport()->installEventFilter(this);
     m_gridLayout = new QGridLayout(m_grid);
     m_gridLayout->setContentsMargins(0, 0, 0, 0);
     m_gridLayout->setHorizontalSpacing(kDmGap);
@@ -195,11 +199,13 @@ void DeliveryMuchCompanies::place()
     updateGeometry();
 }
 
-void DeliveryMuchCompanies::resizeEvent(QResizeEvent *event)
+bool DeliveryMuchCompanies::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    if (columnsFor(m_scroll->viewport()->width()) != m_columns)
+    // The columns follow the room the cards really have, known once the scroll area is laid out.
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize
+        && columnsFor(m_scroll->viewport()->width()) != m_columns)
         place();
+    return QWidget::eventFilter(watched, event);
 }
 
 int DeliveryMuchCompanies::maxBodyHeight() const

@@ -47,7 +47,7 @@ signals:
     void passFinished();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QCoro::Task<> loadPass();

@@ -41,6 +41,7 @@ public:
     {
         setObjectName(QStringLiteral("storePicture"));
         setFixedSize(kStorePictureSize, kStorePictureSize);
+        setProperty("skeletonBone", true);
         setState(State::mark);
     }
     void showMark() { setState(State::mark); }
@@ -109,6 +110,28 @@ CustomTextField *minutesField(QWidget *parent, const QString &name, int minutes)
     return field;
 }
 
+// One store change sent to Delivery Much (the switch when `online` is given, else the times); the
+// notice tells how it went, the failure's detail only goes to the log.
+QCoro::Task<bool> dmSendChange(Provider provider, QString id, std::optional<bool> online, int deliveryTime, int pickupTime)
+{
+    bool ok = false;
+    try {
+        ProviderDeliveryMuchService service;
+        if (online)
+            co_await service.changeCompanyStatus(provider, id, *online);
+        else
+            co_await service.changeCompanyTimes(provider, id, deliveryTime, pickupTime);
+        ok = true;
+    } catch (const std::exception &error) {
+        qCWarning(lcApp).noquote() << "alterar a loja" << id << "falhou:" << error.what();
+    }
+    if (ok)
+        AppToasts::success(kStoreChanged);
+    else
+        AppToasts::error(kStoreChangeFailed);
+    co_return ok;
+}
+
 QCoro::Task<> dmSaved(QCoro::Task<bool> save)
 {
     co_await std::move(save);
@@ -172,7 +195,13 @@ DeliveryMuchCompanyItem::DeliveryMuchCompanyItem(Provider provider, DeliveryMuch
     m_switchSpinner->hide();
     switchRow->addWidget(m_switch);
     switchRow->addWidget(m_switchSpinner);
-    column->addLayout(switchRow);
+    // The row keeps its height when the spinner stands in for the switch.
+    auto *switchHolder = new QWidget(this);
+    switchHolder->setObjectName(QStringLiteral("companyOnlineRow"));
+    switchHolder->setLayout(switchRow);
+    switchRow->setContentsMargins(0, 0, 0, 0);
+    switchHolder->setFixedHeight(std::max(m_switch->sizeHint().height(), 28));
+    column->addWidget(switchHolder);
 
     auto *divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
@@ -246,18 +275,7 @@ QCoro::Task<> DeliveryMuchCompanyItem::changeStatus(bool online)
     const Provider provider = m_provider;
     const QString id = m_company.uuid;
     setSaving(true);
-    bool ok = false;
-    try {
-        ProviderDeliveryMuchService service;
-        co_await service.changeCompanyStatus(provider, id, online);
-        ok = true;
-    } catch (const std::exception &error) {
-        qCWarning(lcApp).noquote() << "alterar a loja" << id << "falhou:" << error.what();
-    }
-    if (ok)
-        AppToasts::success(kStoreChanged);
-    else
-        AppToasts::error(kStoreChangeFailed);
+    const bool ok = co_await dmSendChange(provider, id, online, 0, 0);
     if (!self)
         co_return;
     if (ok)
@@ -284,18 +302,7 @@ QCoro::Task<bool> DeliveryMuchCompanyItem::saveTimes()
     const int deliveryTime = minutesOr(m_delivery, m_company.deliveryTime);
     const int pickupTime = minutesOr(m_pickup, m_company.pickupTime);
     setSaving(true);
-    bool ok = false;
-    try {
-        ProviderDeliveryMuchService service;
-        co_await service.changeCompanyTimes(provider, id, deliveryTime, pickupTime);
-        ok = true;
-    } catch (const std::exception &error) {
-        qCWarning(lcApp).noquote() << "alterar os tempos da loja" << id << "falhou:" << error.what();
-    }
-    if (ok)
-        AppToasts::success(kStoreChanged);
-    else
-        AppToasts::error(kStoreChangeFailed);
+    const bool ok = co_await dmSendChange(provider, id, std::nullopt, deliveryTime, pickupTime);
     if (!self)
         co_return ok;
     if (ok) {

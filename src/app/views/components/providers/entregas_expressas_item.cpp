@@ -7,18 +7,17 @@
 #include "helpers/app_accessibility.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_styles.h"
+#include "provider_status_badge.h"
 #include "repositories/global_state.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QtMath>
 
 namespace {
 constexpr int kExpressLogoHeight = 32;
@@ -48,29 +47,14 @@ public:
             return AppColors::isDark() ? QColor(0x4A, 0xDE, 0x80) : QColor(0x1B, 0x87, 0x3F);
         return AppColors::isDark() ? QColor(0x9A, 0x98, 0x99) : QColor(0x6B, 0x68, 0x69);
     }
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF fm(pillFont());
-        return {9 + 6 + 6 + qCeil(fm.horizontalAdvance(text())) + 1 + 9, qCeil(fm.height()) + 6};
-    }
+    QSize sizeHint() const override { return ProviderStatusBadge::pillSize(pillFont(), text(), this); }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor c = color();
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath pill;
-        pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
-        p.fillPath(pill, AppColors::withAlpha(c, 0.12));
-        p.setPen(Qt::NoPen);
-        p.setBrush(c);
-        p.drawEllipse(QRectF(9, (height() - 6) / 2.0, 6, 6));
-        p.setFont(pillFont());
-        p.setPen(c);
-        p.drawText(QRect(9 + 6 + 6, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        ProviderStatusBadge::paintPill(p, rect(), color(), pillFont(), text());
     }
 
 private:

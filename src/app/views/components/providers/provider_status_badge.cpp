@@ -47,11 +47,16 @@ QFont ProviderStatusBadge::paintFont() const
     return badgeFont().resolve(font());
 }
 
+QSize ProviderStatusBadge::pillSize(const QFont &font, const QString &label, const QWidget *widget)
+{
+    const QFontMetricsF fm(font, widget);
+    return {kBadgePadH + kBadgeDot + kBadgeGap + qCeil(fm.horizontalAdvance(label)) + 1 + kBadgePadH,
+            qCeil(fm.height()) + 2 * kBadgePadV};
+}
+
 QSize ProviderStatusBadge::sizeHint() const
 {
-    const QFontMetricsF fm(paintFont(), this);
-    return {kBadgePadH + kBadgeDot + kBadgeGap + qCeil(fm.horizontalAdvance(m_status.label())) + 1 + kBadgePadH,
-            qCeil(fm.height()) + 2 * kBadgePadV};
+    return pillSize(paintFont(), m_status.label(), this);
 }
 
 QSize ProviderStatusBadge::minimumSizeHint() const
@@ -59,24 +64,28 @@ QSize ProviderStatusBadge::minimumSizeHint() const
     return sizeHint();
 }
 
-void ProviderStatusBadge::paintEvent(QPaintEvent *)
+void ProviderStatusBadge::paintPill(QPainter &p, const QRect &rect, const QColor &c, const QFont &font, const QString &label)
 {
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QColor c = color();
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath pill;
     pill.addRoundedRect(box, box.height() / 2, box.height() / 2);
     p.fillPath(pill, AppColors::withAlpha(c, 0.12));
 
     p.setPen(Qt::NoPen);
     p.setBrush(c);
-    p.drawEllipse(QRectF(kBadgePadH, (height() - kBadgeDot) / 2.0, kBadgeDot, kBadgeDot));
+    p.drawEllipse(QRectF(rect.left() + kBadgePadH, rect.top() + (rect.height() - kBadgeDot) / 2.0, kBadgeDot, kBadgeDot));
 
-    p.setFont(paintFont());
+    p.setFont(font);
     p.setPen(c);
-    p.drawText(QRect(kBadgePadH + kBadgeDot + kBadgeGap, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft,
-               m_status.label());
+    p.drawText(QRect(rect.left() + kBadgePadH + kBadgeDot + kBadgeGap, rect.top(), rect.width(), rect.height()),
+               Qt::AlignVCenter | Qt::AlignLeft, label);
+}
+
+void ProviderStatusBadge::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintPill(p, rect(), color(), paintFont(), m_status.label());
 }
 
 void ProviderStatusBadge::changeEvent(QEvent *event)

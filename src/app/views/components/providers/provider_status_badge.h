@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class QPainter;
+
 // A connection's status as a pill: a dot and the label on the status colour at 12 %.
 class ProviderStatusBadge : public QWidget
 {
@@ -15,6 +17,10 @@ public:
     ProviderStatusEnum status() const { return m_status; }
     // The colour of the current theme.
     QColor color() const;
+
+    // The pill itself, shared with the other status pills of the connections page.
+    static QSize pillSize(const QFont &font, const QString &label, const QWidget *widget);
+    static void paintPill(QPainter &painter, const QRect &rect, const QColor &color, const QFont &font, const QString &label);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
