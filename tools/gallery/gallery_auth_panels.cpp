@@ -17,7 +17,7 @@
 namespace {
 const QSize kAuthWindow(1280, 800);
 
-QWidget *connectionsBehind()
+QWidget *authPanelsBehind()
 {
     auto *label = new QLabel(QStringLiteral("Conexões"));
     label->setAlignment(Qt::AlignCenter);
@@ -71,7 +71,7 @@ using After = std::function<void(QWidget *root)>;
 
 Gallery::Shot authShot(const QString &name, After after)
 {
-    return Gallery::Shot{name, kAuthWindow, connectionsBehind, std::move(after)};
+    return Gallery::Shot{name, kAuthWindow, authPanelsBehind, std::move(after)};
 }
 } // namespace
 
@@ -124,7 +124,7 @@ QList<Gallery::Shot> GalleryAuthPanels::shots()
         if (auto *mais = qobject_cast<MaisDeliveryAuthPanel *>(panel))
             mais->setStep(MaisDeliveryAuthPanel::Step::restaurant);
     });
-    list << Gallery::Shot{QStringLiteral("auth-ifood-narrow"), QSize(560, 760), connectionsBehind, [](QWidget *root) {
+    list << Gallery::Shot{QStringLiteral("auth-ifood-narrow"), QSize(560, 760), authPanelsBehind, [](QWidget *root) {
                               const double scale = Timing::scale();
                               Timing::setScale(0.0001);
                               openAuth(root, connection(ProviderEnum::ifood, kIfood));
