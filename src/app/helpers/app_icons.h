@@ -22,6 +22,8 @@ public:
         clock, alarm,
         // Order moves and the board (drawn as SVG in assets/images/icons, tinted here)
         checkCircle, cookingPot, shoppingBag, motorcycle, bolt, sync,
+        // Products without a picture
+        restaurant,
     };
 
     static QPixmap pixmap(Shape shape, const QColor &color, int size = 20, qreal devicePixelRatio = 2.0);
