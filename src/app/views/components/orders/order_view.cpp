@@ -452,6 +452,8 @@ QWidget *OrderView::buildItems()
                 text->addLayout(subRow);
             }
         }
+        // A short item keeps its title level with its price, at the top beside the picture.
+        text->addStretch(1);
         row->addLayout(text, 1);
         column->addLayout(row);
     }
