@@ -51,6 +51,46 @@ private slots:
         }
     }
 
+    // Every move's label is read whole at the card's width: a long one takes a row of its own
+    // rather than being cut, and the card's height accounts for it.
+    void buttonsShowTheirWholeLabel_data()
+    {
+        QTest::addColumn<QString>("extra");
+        QTest::addColumn<QStringList>("labels");
+        const QString address = QStringLiteral(R"("delivery_address":{"id":1,"customer_id":2,"street_name":"Rua A","street_number":"1"})");
+        const auto via = [](const char *provider) {
+            return QStringLiteral(R"("provider":{"id":1,"provider":"%1","status":"active"})").arg(QLatin1String(provider));
+        };
+        QTest::newRow("aipede confirmed, delivery")
+            << QStringLiteral(R"({"status":"confirmed",%1,%2})").arg(via("aipede"), address) << QStringList{"Buscar Entregador", "Enviar"};
+        QTest::newRow("aipede confirmed, takeout")
+            << QStringLiteral(R"({"status":"confirmed",%1})").arg(via("aipede")) << QStringList{"Preparar", "Pronto P/ Coleta"};
+        QTest::newRow("aipede preparing")
+            << QStringLiteral(R"({"status":"finishing_preparation",%1})").arg(via("aipede")) << QStringList{"Pronto P/ Coleta"};
+        QTest::newRow("ifood preparing, delivery")
+            << QStringLiteral(R"({"status":"finishing_preparation",%1,%2})").arg(via("ifood"), address) << QStringList{"Enviar"};
+        QTest::newRow("storefront ready, takeout") << QStringLiteral(R"({"status":"ready_pickup"})") << QStringList{"Finalizar"};
+        QTest::newRow("created") << QStringLiteral(R"({"status":"created"})") << QStringList{"Confirmar"};
+    }
+    void buttonsShowTheirWholeLabel()
+    {
+        QFETCH(QString, extra);
+        QFETCH(QStringList, labels);
+        const Order order = BoardFixtures::small(5, "created", extra.chopped(1) + QStringLiteral(R"(,"can_change_status":true})"));
+        OrderCard card(order);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QStringList shown;
+        for (OrderStatusButton *b : card.findChildren<OrderStatusButton *>()) {
+            shown << b->text();
+            QVERIFY2(b->width() >= b->fullLabelWidth(),
+                     qPrintable(QStringLiteral("%1: %2 < %3").arg(b->text()).arg(b->width()).arg(b->fullLabelWidth())));
+            QVERIFY(card.contentsRect().contains(b->geometry()));
+        }
+        QCOMPARE(shown, labels);
+        QCOMPARE(OrderCard::heightFor(order), card.sizeHint().height());
+    }
+
     // Four shares a row, whatever the buttons are.
     void gridShares_data()
     {

@@ -83,6 +83,29 @@ private slots:
         QTRY_VERIFY(AppDialog::openOn(root()).isEmpty());
     }
 
+    // The pop-up takes the width the window gives it, so the two columns show, and carries the
+    // marketplace's mark beside its title.
+    void wideEnoughForTwoColumnsAndMarked()
+    {
+        auto done = openPopup(501);
+        QTRY_VERIFY(root()->findChild<NewOrderDialog *>());
+        const QList<AppDialog *> open = AppDialog::openOn(root());
+        QCOMPARE(open.size(), 1);
+        QCOMPARE(open.first()->card()->width(), OrderView::dialogWidthFor(root()->width()));
+        QVERIFY(open.first()->card()->height() <= root()->height() * 8 / 10);
+        auto *view = root()->findChild<OrderView *>();
+        QVERIFY(view->isWide());
+        auto *data = view->findChild<QWidget *>(QStringLiteral("orderViewData"));
+        auto *items = view->findChild<QWidget *>(QStringLiteral("orderViewItems"));
+        QVERIFY(items->mapTo(view, QPoint()).x() > data->mapTo(view, QPoint()).x() + data->width());
+        auto *mark = open.first()->findChild<QLabel *>(QStringLiteral("dialogTitleIcon"));
+        QVERIFY(mark);
+        QVERIFY(!mark->pixmap().isNull());
+        QCOMPARE(mark->accessibleName(), QStringLiteral("IFood"));
+        QVERIFY(AppDialogs::closeTopmost(root()));
+        QTRY_VERIFY(*done);
+    }
+
     void endsAtOnceForAnOrderNotInTheQueue()
     {
         auto done = openPopup(999);

@@ -8,6 +8,8 @@
 #include "views/screens/orders/order_screen.h"
 
 #include <QCoreApplication>
+#include <cmath>
+#include <string>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,28 +22,98 @@ const char *const kGalleryNames[] = {"Ana Beatriz Souza", "Carlos Eduardo", "Fer
                                      "Mariana Costa", "Rafael Nogueira", "Luciana Prado", "Thiago Martins"};
 const char *const kGalleryProviders[] = {"ifood", "deliverymuch", "anotaai", "aipede", "uairango", "maisdelivery", ""};
 
-// A live order as the backend sends it; `extra` goes over the defaults.
+// Line items a real store would sell; each order takes one to three of them.
+Json galleryMenuItem(int index)
+{
+    switch (index % 6) {
+    case 0:
+        return Json::parse(R"({"product":{"name":"Pizza Calabresa","price":"49.90"},"quantity":1,"unit_price":"49.90","size":"Grande",
+            "options":[{"option":{"name":"Borda recheada","price":"8.00"},"group":{"id":3,"name":"Bordas"},"quantity":1,"unit_price":"8.00",
+                        "sub_options":[{"sub_option":{"name":"Catupiry","price":"2.00"},"quantity":1,"unit_price":"2.00"}]}]})");
+    case 1:
+        return Json::parse(R"({"product":{"name":"Refrigerante lata 350 ml","price":"6.50"},"quantity":2,"unit_price":"6.50",
+            "observation":"Bem gelado"})");
+    case 2:
+        return Json::parse(R"({"product":{"name":"X-Burger artesanal","price":"28.90"},"quantity":1,"unit_price":"28.90",
+            "observation":"Sem cebola",
+            "options":[{"option":{"name":"Bacon extra","price":"4.00"},"group":{"id":7,"name":"Adicionais"},"quantity":1,"unit_price":"4.00"},
+                       {"option":{"name":"Ao ponto","price":"0"},"group":{"id":5,"name":"Ponto da carne"},"quantity":1,"unit_price":"0"}]})");
+    case 3:
+        return Json::parse(R"({"product":{"name":"Batata frita média","price":"18.00"},"quantity":1,"unit_price":"18.00"})");
+    case 4:
+        return Json::parse(R"({"product":{"name":"Açaí 500 ml","price":"22.00"},"quantity":1,"unit_price":"22.00",
+            "options":[{"option":{"name":"Granola","price":"0"},"group":{"id":2,"name":"Complementos"},"quantity":1,"unit_price":"0"},
+                       {"option":{"name":"Leite condensado","price":"2.50"},"group":{"id":2,"name":"Complementos"},"quantity":1,"unit_price":"2.50"}]})");
+    default:
+        return Json::parse(R"({"product":{"name":"Pastel de carne","price":"9.50"},"quantity":3,"unit_price":"9.50"})");
+    }
+}
+
+// What the items cost as the store charges them: the item and its options, per unit ordered.
+double galleryItemsTotal(const Json &products)
+{
+    double cents = 0;
+    const auto money = [](const Json &v) { return v.is_string() ? QString::fromStdString(v.get<std::string>()).toDouble() : v.get<double>(); };
+    for (const Json &line : products) {
+        const int quantity = line.value("quantity", 1);
+        double unit = money(line.at("unit_price"));
+        for (const Json &option : line.value("options", Json::array())) {
+            unit += money(option.at("unit_price")) * option.value("quantity", 1);
+            for (const Json &sub : option.value("sub_options", Json::array()))
+                unit += money(sub.at("unit_price")) * sub.value("quantity", 1);
+        }
+        cents += std::round(unit * 100) * quantity;
+    }
+    return cents / 100;
+}
+
+std::string galleryMoney(double value) { return QString::number(value, 'f', 2).toStdString(); }
+
+// A live order as the backend sends it; `extra` goes over the defaults. The money adds up as a
+// real order's does: items + delivery fee + additional fees - discounts = total.
 Order galleryOrder(int id, const char *status, const Json &extra = Json::object())
 {
-    Json json = Json::parse(R"({"status":"created","order_type":"delivery","is_scheduled":false,"sub_total":"52.90",
-        "delivery_fee":"7","total":"59.90","can_change_status":true,"payment_method_description":"Cartão de crédito",
+    Json json = Json::parse(R"({"status":"created","order_type":"delivery","is_scheduled":false,
+        "delivery_fee":"7.00","can_change_status":true,"payment_method_description":"Cartão de crédito",
         "customer":{"phone":"(16) 99612-4410"},
-        "delivery_address":{"id":1,"customer_id":2,"street_name":"Rua das Flores","street_number":"120","neighborhood":"Centro","city":"São Carlos"},
-        "products":[{"product":{"name":"Pizza Calabresa","price":"49.90"},"quantity":1,"unit_price":"49.90","size":"Grande",
-                     "options":[{"option":{"name":"Borda recheada","price":"3"},"group":{"id":3,"name":"Bordas"},"quantity":1,"unit_price":"3.00"}]},
-                    {"product":{"name":"Refrigerante lata","price":"7"},"quantity":1,"unit_price":"7.00","observation":"Bem gelado"}]})");
+        "delivery_address":{"id":1,"customer_id":2,"street_name":"Rua das Flores","street_number":"120","neighborhood":"Centro","city":"São Carlos"}})");
     json["id"] = id;
     json["display_id"] = std::to_string(1040 + id);
     json["status"] = status;
     json["provider_created_at"] = galleryIso(-60L * (id * 7 % 90)).toStdString();
     json["customer"]["name"] = kGalleryNames[id % 8];
-    json["total"] = QString::number(30 + (id * 37) % 120 + 0.9, 'f', 2).toStdString();
+    Json products = Json::array();
+    for (int i = 0; i < 1 + id % 3; ++i)
+        products.push_back(galleryMenuItem(id + i * 2));
+    json["products"] = products;
     const char *provider = kGalleryProviders[id % 7];
     if (*provider)
         json["provider"] = Json{{"id", id % 7 + 1}, {"provider", provider}, {"status", "active"}};
     if (id % 4 == 0)
         json["merchant_name"] = "Cantina da Marta";
+    // A coupon only on an order large enough to be worth one.
+    const bool coupon = id % 3 == 0 && galleryItemsTotal(json["products"]) >= 40;
+    if (coupon) {
+        json["benefits"] = "10.00";
+        json["benefit_description"] = "Cupom BEMVINDO10";
+    }
+    if (std::string(provider) == "deliverymuch")
+        json["additional_fees"] = "0.99";
     json.update(extra);
+    if (!extra.contains("total")) {
+        const auto money = [&json](const char *key) {
+            const Json v = json.value(key, Json());
+            return v.is_string() ? QString::fromStdString(v.get<std::string>()).toDouble() : v.is_number() ? v.get<double>() : 0.0;
+        };
+        const double items = galleryItemsTotal(json["products"]);
+        json["sub_total"] = galleryMoney(items);
+        const double total = items + money("delivery_fee") + money("additional_fees") - money("benefits");
+        json["total"] = galleryMoney(std::round(total * 100) / 100);
+        if (id % 5 == 2) {
+            json["payment_method_description"] = "Dinheiro";
+            json["troco"] = galleryMoney(total < 50 ? 50 : total < 100 ? 100 : 200);
+        }
+    }
     return Order::fromJson(json);
 }
 

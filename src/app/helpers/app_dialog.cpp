@@ -9,6 +9,8 @@
 #include "overlay_host.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
+#include <cmath>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -39,6 +41,15 @@ public:
         setText(text);
     }
     QString fullText() const { return m_full; }
+    // Beside an icon the title sits between stretches: it asks for one line, not a wrapped guess.
+    void setAsksForOneLine(bool one) { m_oneLine = one; updateGeometry(); }
+    QSize sizeHint() const override
+    {
+        if (!m_oneLine)
+            return QLabel::sizeHint();
+        const int w = static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_full))) + 2;
+        return QSize(w, heightForWidth(w));
+    }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -49,6 +60,7 @@ protected:
 
 private:
     QString m_full;
+    bool m_oneLine = false;
 };
 } // namespace
 
@@ -139,11 +151,35 @@ QWidget *AppDialog::buildTitleRow(const QString &title, const TextStyle &style)
         connect(close, &QToolButton::clicked, this, [this] { AppDialogs::closeTopmost(this); });
     }
 
+    QLabel *icon = nullptr;
+    if (!m_options.titleIcon.isNull()) {
+        icon = new QLabel(row);
+        icon->setObjectName(QStringLiteral("dialogTitleIcon"));
+        icon->setPixmap(m_options.titleIcon);
+        icon->setToolTip(m_options.titleIconName);
+        icon->setAccessibleName(m_options.titleIconName);
+    }
+
     if (m_sheet) {
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        if (icon)
+            layout->addWidget(icon, 0, Qt::AlignVCenter);
         layout->addWidget(label, 1);
         if (close)
             layout->addWidget(close, 0, Qt::AlignTop);
+    } else if (icon) {
+        // The mark and the title centred together; the title still elides when the card is narrow.
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setAsksForOneLine(true);
+        layout->addSpacing(kSpacer);
+        layout->addStretch(1);
+        layout->addWidget(icon, 0, Qt::AlignVCenter);
+        layout->addWidget(label, 0);
+        layout->addStretch(1);
+        if (close)
+            layout->addWidget(close, 0, Qt::AlignTop);
+        else
+            layout->addSpacing(kSpacer);
     } else {
         label->setAlignment(Qt::AlignCenter);
         layout->addSpacing(kSpacer);
@@ -234,7 +270,8 @@ void AppDialog::place()
     int needed = m_card->layout()->contentsMargins().top() + heightAt(m_titleRow);
     if (QWidget *inner = m_scroll->widget())
         needed += heightAt(inner);
-    m_card->setFixedHeight(std::clamp(needed, 80, std::max(80, H - 80)));
+    const int tallest = m_options.maxHeightShare > 0 ? std::min(H - 80, int(H * m_options.maxHeightShare)) : H - 80;
+    m_card->setFixedHeight(std::clamp(needed, 80, std::max(80, tallest)));
     m_card->move((W - w) / 2, (H - m_card->height()) / 2);
 }
 

@@ -3,6 +3,7 @@
 #include "app_styles.h"
 
 #include <QCoroTask>
+#include <QPixmap>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -15,6 +16,9 @@ struct AlertDialogOptions {
     bool responsive = false; // a bottom sheet when the window is narrower than 600
     bool showCloseButton = true;
     std::optional<TextStyle> titleStyle; // the header style when none
+    double maxHeightShare = 0; // at most this share of the window's height; 0: the window less a margin
+    QPixmap titleIcon;     // drawn before the title (a marketplace's mark), none when null
+    QString titleIconName; // its tooltip and accessible name
 };
 
 // The two dialog shapes of the program. Dialogs live inside the window, above the pages, and are

@@ -379,6 +379,7 @@ QString appIconSvg(AppIcons::Shape shape)
     case AppIcons::motorcycle: return QStringLiteral(":/assets/images/icons/status-motorcycle.svg");
     case AppIcons::bolt: return QStringLiteral(":/assets/images/icons/express-bolt.svg");
     case AppIcons::sync: return QStringLiteral(":/assets/images/icons/status-sync.svg");
+    case AppIcons::restaurant: return QStringLiteral(":/assets/images/icons/restaurant.svg");
     default: return {};
     }
 }

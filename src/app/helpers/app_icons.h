@@ -24,6 +24,8 @@ public:
         checkCircle, cookingPot, shoppingBag, motorcycle, bolt, sync,
         // Connections
         trash,
+        // Products without a picture
+        restaurant,
     };
 
     static QPixmap pixmap(Shape shape, const QColor &color, int size = 20, qreal devicePixelRatio = 2.0);

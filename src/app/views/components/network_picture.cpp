@@ -3,10 +3,12 @@
 #include "core/run_detached.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_icons.h"
+#include "helpers/app_radius.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QWheelEvent>
 #include <algorithm>
@@ -43,6 +45,12 @@ void NetworkPicture::setZoomable(bool zoomable)
     m_zoomable = zoomable;
     setFocusPolicy(zoomable ? Qt::StrongFocus : Qt::NoFocus);
     setCursor(zoomable ? Qt::OpenHandCursor : Qt::ArrowCursor);
+}
+
+void NetworkPicture::setPlaceholder(AppIcons::Shape shape)
+{
+    m_placeholder = shape;
+    update();
 }
 
 void NetworkPicture::setFillsArea(bool fills)
@@ -146,11 +154,28 @@ void NetworkPicture::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!m_image.isNull()) {
-        p.setClipRect(rect());
+        if (m_placeholder) {
+            // Thumbnails keep the placeholder's rounded corners.
+            QPainterPath corners;
+            corners.addRoundedRect(QRectF(rect()), AppRadius::sm, AppRadius::sm);
+            p.setClipPath(corners);
+        } else {
+            p.setClipRect(rect());
+        }
         p.drawImage(pictureRect(), m_image);
         return;
     }
     const QPointF centre = QRectF(rect()).center();
+    if ((m_failed || !m_url.isValid()) && m_placeholder) {
+        const QRectF square = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(AppColors::border(), 1));
+        p.setBrush(AppColors::surfaceVariant());
+        p.drawRoundedRect(square, AppRadius::sm, AppRadius::sm);
+        const int side = std::max(12, std::min(width(), height()) * 3 / 7);
+        const QPixmap glyph = AppIcons::pixmap(*m_placeholder, AppColors::textMuted(), side);
+        p.drawPixmap(QRectF(centre.x() - side / 2.0, centre.y() - side / 2.0, side, side), glyph, glyph.rect());
+        return;
+    }
     if (m_failed || !m_url.isValid()) {
         const int side = std::min({32, width(), height()});
         const QPixmap mark = AppIcons::pixmap(AppIcons::alert, AppColors::textMuted(), side);

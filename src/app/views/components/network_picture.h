@@ -1,6 +1,9 @@
 #pragma once
 
+#include "helpers/app_icons.h"
 #include "helpers/network_image_cache.h"
+
+#include <optional>
 
 #include <QImage>
 #include <QPointF>
@@ -25,6 +28,9 @@ public:
     void setZoomable(bool zoomable);
     // Covers the whole widget, cropping what falls outside (thumbnails), instead of fitting in it.
     void setFillsArea(bool fills);
+    // With no address, or when the picture fails, this glyph on a neutral rounded square instead
+    // of the failure mark: for pictures that are decoration (a product's), not evidence.
+    void setPlaceholder(AppIcons::Shape shape);
     void setZoom(double zoom);
     double zoom() const { return m_zoom; }
     void setCache(NetworkImageCache *cache) { m_cache = cache; }
@@ -67,6 +73,7 @@ private:
     bool m_failed = false;
     bool m_zoomable = false;
     bool m_fills = false;
+    std::optional<AppIcons::Shape> m_placeholder;
     double m_zoom = 1.0;
     QPointF m_pan;
     QPointF m_dragFrom;

@@ -19,6 +19,7 @@ NewOrderDialog::NewOrderDialog(Order order, QWidget *parent) : QWidget(parent), 
         runDetached(changeStatus(status), QStringLiteral("NewOrderDialog::changeStatus"));
     }, this);
     layout->addWidget(m_view);
+    setSizePolicy(m_view->sizePolicy());
     connect(&ordersQueue(), &NotifierBase::changed, this, &NewOrderDialog::followQueue);
 }
 
@@ -64,8 +65,6 @@ QCoro::Task<> NewOrderDialog::open(QWidget *context, qint64 orderId)
         co_return;
     auto *content = new NewOrderDialog(*order);
     content->orderView()->setWindowWidth(root->width());
-    AlertDialogOptions options;
-    options.maxWidth = OrderView::dialogWidthFor(root->width());
     const QString title = titleFor(*order);
-    co_await AppDialogs::showAlertDialog(context, content, title, options);
+    co_await AppDialogs::showAlertDialog(context, content, title, OrderView::dialogOptions(*order, root->width()));
 }

@@ -44,17 +44,26 @@ QString OrderCard::headerText(const Order &order)
     return text.trimmed();
 }
 
-void OrderCard::layButtons(QGridLayout *grid, const QList<QWidget *> &buttons)
+void OrderCard::layButtons(QGridLayout *grid, const QList<QWidget *> &buttons, const std::function<bool(QWidget *)> &fitsHalf)
 {
     for (int c = 0; c < 4; ++c)
         grid->setColumnStretch(c, 1);
+    const auto fits = [&fitsHalf](QWidget *button) { return !fitsHalf || fitsHalf(button); };
+    int row = 0;
     for (int i = 0; i < buttons.size(); i += 2) {
-        const int row = i / 2;
         if (i + 1 < buttons.size()) {
-            grid->addWidget(buttons[i], row, 0, 1, 2);
-            grid->addWidget(buttons[i + 1], row, 2, 1, 2);
+            if (fits(buttons[i]) && fits(buttons[i + 1])) {
+                grid->addWidget(buttons[i], row, 0, 1, 2);
+                grid->addWidget(buttons[i + 1], row++, 2, 1, 2);
+            } else {
+                // A label longer than half the card would be cut: the pair goes one above the other.
+                grid->addWidget(buttons[i], row++, 0, 1, 4);
+                grid->addWidget(buttons[i + 1], row++, 0, 1, 4);
+            }
+        } else if (fits(buttons[i])) {
+            grid->addWidget(buttons[i], row++, 1, 1, 2);
         } else {
-            grid->addWidget(buttons[i], row, 1, 1, 2);
+            grid->addWidget(buttons[i], row++, 0, 1, 4);
         }
     }
 }
@@ -63,7 +72,8 @@ namespace {
 struct OrderCardShape {
     bool express = false;
     bool scheduled = false;
-    int buttons = 0;
+    // The moves themselves, not their count: a long label takes a row of its own.
+    QList<OrderStatusEnum> buttons;
     bool operator==(const OrderCardShape &) const = default;
 };
 
@@ -80,7 +90,7 @@ bool orderCardHasExpress(const Order &order)
 
 OrderCardShape orderCardShape(const Order &order)
 {
-    return {orderCardHasExpress(order), orderCardScheduled(order), int(order.statusesNoCard().size())};
+    return {orderCardHasExpress(order), orderCardScheduled(order), order.statusesNoCard()};
 }
 } // namespace
 
@@ -275,7 +285,10 @@ void OrderCard::rebuildButtons(const QList<OrderStatusEnum> &statuses)
         });
         m_buttons << button;
     }
-    layButtons(m_buttonGrid, m_buttons);
+    const int half = (kWidth - m_column->contentsMargins().left() - m_column->contentsMargins().right()
+                      - m_buttonGrid->horizontalSpacing()) / 2;
+    layButtons(m_buttonGrid, m_buttons,
+               [half](QWidget *button) { return static_cast<OrderStatusButton *>(button)->fullLabelWidth() <= half; });
     m_column->addLayout(m_buttonGrid);
 }
 
@@ -323,7 +336,6 @@ QCoro::Task<> OrderCard::openOrder(QWidget *context, Order order)
     }, holder);
     view->setWindowWidth(root->width());
     layout->addWidget(view);
-    AlertDialogOptions options;
-    options.maxWidth = OrderView::dialogWidthFor(root->width());
-    co_await AppDialogs::showAlertDialog(context, holder, title, options);
+    holder->setSizePolicy(view->sizePolicy());
+    co_await AppDialogs::showAlertDialog(context, holder, title, OrderView::dialogOptions(order, root->width()));
 }

@@ -4,6 +4,7 @@
 
 #include <QCoroTask>
 #include <QFrame>
+#include <functional>
 
 class QGridLayout;
 class QHBoxLayout;
@@ -39,8 +40,10 @@ public:
     static QCoro::Task<> openOrder(QWidget *context, Order order);
     // "#" + displayId + " - " + merchant when there is one.
     static QString headerText(const Order &order);
-    // Four shares a row: two buttons take two each; a lone one sits in the middle.
-    static void layButtons(QGridLayout *grid, const QList<QWidget *> &buttons);
+    // Four shares a row: two buttons take two each; a lone one sits in the middle. A button whose
+    // label does not fit half the row (`fitsHalf` false) takes a whole row, and so does its pair.
+    static void layButtons(QGridLayout *grid, const QList<QWidget *> &buttons,
+                           const std::function<bool(QWidget *)> &fitsHalf = {});
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -8,6 +8,7 @@
 #include "helpers/app_prices.h"
 #include "helpers/app_styles.h"
 #include "helpers/app_toasts.h"
+#include "helpers/marketplace_logo.h"
 #include "helpers/phone_input_formatter.h"
 #include "order_status_button.h"
 #include "printing/impressoras.h"
@@ -82,6 +83,8 @@ OrderView::OrderView(Order order, StatusAction action, QWidget *parent)
     : QWidget(parent), m_order(std::move(order)), m_action(std::move(action))
 {
     setObjectName(QStringLiteral("orderView"));
+    // The dialog gives the view all the width it allows: the two columns need it.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     startCountdown();
@@ -103,6 +106,17 @@ void OrderView::setWindowWidth(int width)
 }
 
 int OrderView::dialogWidthFor(int windowWidth) { return std::min(1200, windowWidth * 9 / 10); }
+
+AlertDialogOptions OrderView::dialogOptions(const Order &order, int windowWidth)
+{
+    AlertDialogOptions options;
+    options.maxWidth = dialogWidthFor(windowWidth);
+    options.maxHeightShare = 0.8;
+    const ProviderEnum provider = order.providerEnum();
+    options.titleIcon = MarketplaceLogo::pixmap(provider, kTitleMarkSize);
+    options.titleIconName = provider.label();
+    return options;
+}
 
 QString OrderView::formatRemaining(qint64 ms)
 {
@@ -265,7 +279,10 @@ QWidget *OrderView::buildOrderData()
         add(QStringLiteral("Taxa de Entrega: "), orderViewMoney(o.deliveryFee));
     if (o.additionalFees > 0) {
         auto *row = new QHBoxLayout();
-        row->addWidget(orderViewLabel(orderViewLine(QStringLiteral("Taxas Adicionais: "), orderViewMoney(o.additionalFees)), box));
+        // One line: a wrapped label here would drop the amount below its caption, away from the icon.
+        QLabel *fees = orderViewLabel(orderViewLine(QStringLiteral("Taxas Adicionais: "), orderViewMoney(o.additionalFees)), box);
+        fees->setWordWrap(false);
+        row->addWidget(fees);
         if (o.providerEnum() == ProviderEnum::deliverymuch) {
             auto *info = new QLabel(box);
             info->setObjectName(QStringLiteral("orderViewFeeInfo"));
@@ -357,6 +374,8 @@ QWidget *OrderView::buildItems()
         picture->setObjectName(QStringLiteral("orderViewPicture"));
         picture->setFixedSize(56, 56);
         picture->setFillsArea(true);
+        picture->setPlaceholder(AppIcons::restaurant);
+        picture->setAccessibleName(line.product.name);
         if (line.product.imageUrl && !line.product.imageUrl->isEmpty())
             picture->setSource(QUrl(*line.product.imageUrl));
         row->addWidget(picture, 0, Qt::AlignTop);
@@ -433,6 +452,8 @@ QWidget *OrderView::buildItems()
                 text->addLayout(subRow);
             }
         }
+        // A short item keeps its title level with its price, at the top beside the picture.
+        text->addStretch(1);
         row->addLayout(text, 1);
         column->addLayout(row);
     }

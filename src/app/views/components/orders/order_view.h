@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helpers/app_dialogs.h"
 #include "models/order.h"
 
 #include <QUrl>
@@ -20,6 +21,7 @@ class OrderView : public QWidget
 public:
     using StatusAction = std::function<void(OrderStatusEnum)>;
     static constexpr int kWideFrom = 600;
+    static constexpr QSize kTitleMarkSize{48, 28};
 
     explicit OrderView(Order order, StatusAction action = {}, QWidget *parent = nullptr);
 
@@ -40,6 +42,9 @@ public:
     static std::optional<QUrl> chatUrl(const Order &order);
     // Width of the dialog that holds the view: 90 % of the window, at most 1200.
     static int dialogWidthFor(int windowWidth);
+    // The dialog that holds the view: that width, at most 80 % of the window's height, and the
+    // marketplace's mark before the title.
+    static AlertDialogOptions dialogOptions(const Order &order, int windowWidth);
 
 private:
     void rebuild();
