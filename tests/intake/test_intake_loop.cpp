@@ -234,6 +234,21 @@ private slots:
         emit recorder.gate.closeAll();
     }
 
+    // A "created" that failed and comes round again after the operator accepted the order is
+    // stale: it is not saved (that would put the order back to created) and pops nothing up.
+    void staleCreatedAfterAcceptance()
+    {
+        ordersQueue().setValue({order(41, QStringLiteral("ev-41"), *m_dm, OrderStatusEnum::confirmed)});
+        eventsQueue().setValue({dmEvent(QStringLiteral("ev-41"), EventTypeEnum::created, *m_dm)});
+        Recorder recorder;
+        auto intake = startIntake(recorder);
+        QTRY_VERIFY(loopFindEvent(QStringLiteral("ev-41"))->handled);
+        QVERIFY(m_server.requestsTo(QStringLiteral("/api/orders")).isEmpty());
+        QCOMPARE(ordersQueue().getOrderById(41)->status, OrderStatusEnum(OrderStatusEnum::confirmed));
+        QVERIFY(recorder.popups.isEmpty());
+        QVERIFY(recorder.printed.isEmpty());
+    }
+
     // Handled events stay in the list where they stand, and a pass only touches the new ones.
     void passTakesOnlyNewEvents()
     {

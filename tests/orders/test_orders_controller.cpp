@@ -62,11 +62,15 @@ private slots:
     }
 
     // What arrives while a load is out is newer than the load's answer: a new order and a move
-    // made meanwhile stay; the rest of the board is what the answer says.
+    // made meanwhile stay, and so does a move the backend never got (its save failed); the rest
+    // of the board is what the answer says.
     void loadKeepsWhatArrivedMeanwhile()
     {
-        ordersQueue().setValue({BoardFixtures::small(1, "created"), BoardFixtures::small(2, "created")});
-        const Json answer = Json::array({BoardFixtures::smallJson(1, "created"), BoardFixtures::deliveryJson()});
+        Order unsaved = BoardFixtures::small(3, "confirmed");
+        unsaved.backendSaveFailed = true;
+        ordersQueue().setValue({BoardFixtures::small(1, "created"), BoardFixtures::small(2, "created"), unsaved});
+        const Json answer = Json::array({BoardFixtures::smallJson(1, "created"), BoardFixtures::deliveryJson(),
+                                         BoardFixtures::smallJson(3, "created")});
         m_server.on("GET", QStringLiteral("/api/orders"), {200, QByteArray::fromStdString(answer.dump()), "application/json", false, -1, 400});
         OrderController controller;
         bool done = false;
@@ -82,7 +86,7 @@ private slots:
         QStringList board;
         for (const Order &o : ordersQueue().value())
             board << QStringLiteral("%1 %2").arg(*o.id).arg(o.status.name());
-        QCOMPARE(board, (QStringList{"1 confirmed", "501 confirmed", "777 created"}));
+        QCOMPARE(board, (QStringList{"1 confirmed", "501 confirmed", "3 confirmed", "777 created"}));
     }
 
     void themeWord_data()

@@ -318,6 +318,12 @@ QCoro::Task<> OrderIntake::handleOne(Event event, bool &failed)
         // Taken before the save: its own broadcast, or a reload after a realtime drop, can land
         // before its reply and already show the order confirmed.
         const std::optional<Order> before = intakeOnBoard(event);
+        // A "created" retried after the order moved on (the operator accepted it meanwhile) is
+        // stale: saving it would put the order back to created and pop it up again.
+        if (event.type == EventTypeEnum::created && before && before->status != OrderStatusEnum::created) {
+            markHandled(event);
+            co_return;
+        }
         const bool ifood = event.provider.provider == ProviderEnum::ifood;
         // An iFood confirmation prints once the backend has it: listed meanwhile, so a crash
         // before its answer still prints it at the next start.

@@ -59,11 +59,11 @@ void OrdersQueue::keepChangesSince(quint64 serial, QList<Order> &loaded) const
     QSet<qint64> changed;
     for (auto it = m_changes.rbegin(); it != m_changes.rend() && it->first > serial; ++it)
         changed.insert(it->second);
-    if (changed.isEmpty())
-        return;
     for (const Order &mine : value()) {
         const qint64 id = mine.id.value_or(0);
-        if (!changed.contains(id))
+        // A move the marketplace took and the backend did not (its save failed) is ahead of the
+        // backend's copy until a later save goes through; the load must not undo it.
+        if (!changed.contains(id) && !mine.backendSaveFailed)
             continue;
         const auto same = std::find_if(loaded.begin(), loaded.end(), [id](const Order &o) { return o.id.value_or(0) == id; });
         if (same != loaded.end())

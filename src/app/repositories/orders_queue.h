@@ -27,8 +27,9 @@ public:
     // Counts the changes made through the two calls above. A load of the whole board notes it
     // when its request goes out, and keeps what changed meanwhile (`keepChangesSince`).
     quint64 changeSerial() const { return m_serial; }
-    // Puts into `loaded` the board's own copy of every order changed after `serial`: an order
-    // that arrived by realtime while a load was out is newer than the load's answer.
+    // Puts into `loaded` the board's own copy of every order changed after `serial` (an order
+    // that arrived by realtime while a load was out is newer than the load's answer) and of every
+    // order whose last move did not reach the backend.
     void keepChangesSince(quint64 serial, QList<Order> &loaded) const;
 
 private:
