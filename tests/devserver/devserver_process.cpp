@@ -108,6 +108,22 @@ QString DevServerProcess::ownerToken()
     return QString::fromStdString(r.json["data"]["api_token"].get<std::string>());
 }
 
+bool DevServerProcess::acknowledgeWaitingIfoodEvents()
+{
+    const Json user = json("POST", "/api/login", {{"token", "demo-handover-5c1e2a"}}).json["data"];
+    QString ifood;
+    for (const Json &p : user["providers"])
+        if (p["provider"] == "ifood")
+            ifood = QString::fromStdString(p["token"].get<std::string>());
+    if (ifood.isEmpty())
+        return false;
+    const Response waiting = get(QStringLiteral("/ifood/events/v1.0/events:polling"), ifood);
+    Json ack = Json::array();
+    for (const Json &e : waiting.json.is_array() ? waiting.json : Json::array())
+        ack.push_back({{"id", e["id"]}});
+    return ack.empty() || json("POST", "/ifood/events/v1.0/events/acknowledgment", ack, ifood).status == 202;
+}
+
 void DevServerProcess::reset()
 {
     json("POST", "/__control/reset", Json::object());

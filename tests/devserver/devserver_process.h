@@ -39,6 +39,9 @@ public:
     Response get(const QString &path, const QString &bearer = {});
 
     QString ownerToken(); // signs the demo owner in with e-mail and password
+    // Polls and acknowledges the iFood work waiting for the demo store, as the app would; false
+    // when the store has no iFood connection or the acknowledgement is refused.
+    bool acknowledgeWaitingIfoodEvents();
     void reset();
 
 private:

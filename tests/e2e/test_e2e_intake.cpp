@@ -62,18 +62,7 @@ class TestE2eIntake : public QObject
         const auto removed = m_server.request("DELETE", QStringLiteral("/api/providers/12"), {},
                                               {{"authorization", "Bearer " + owner.toUtf8()}});
         QVERIFY2(removed.status / 100 == 2, removed.body.constData());
-        const Json user = m_server.json("POST", "/api/login", {{"token", "demo-handover-5c1e2a"}}).json["data"];
-        QString ifood;
-        for (const Json &p : user["providers"])
-            if (p["provider"] == "ifood")
-                ifood = QString::fromStdString(p["token"].get<std::string>());
-        QVERIFY(!ifood.isEmpty());
-        const auto waiting = m_server.get(QStringLiteral("/ifood/events/v1.0/events:polling"), ifood);
-        Json ack = Json::array();
-        for (const Json &e : waiting.json.is_array() ? waiting.json : Json::array())
-            ack.push_back({{"id", e["id"]}});
-        if (!ack.empty())
-            QCOMPARE(m_server.json("POST", "/ifood/events/v1.0/events/acknowledgment", ack, ifood).status, 202);
+        QVERIFY(m_server.acknowledgeWaitingIfoodEvents());
         QVERIFY(m_server.get(QStringLiteral("/__control/ifood/events")).json.empty());
     }
 
