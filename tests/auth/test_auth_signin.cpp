@@ -345,14 +345,19 @@ private slots:
         QFETCH(bool, openAddProvider);
         m_server.onJson("POST", "/api/login", 200, kOwner);
         setWaitingToken(waiting);
+        // The connections page takes the flag as soon as it opens, which may come first.
+        bool askedToAdd = false;
+        const auto watch = connect(&device(), &NotifierBase::changed, this,
+                                   [&] { askedToAdd = askedToAdd || device().value().openAddProvider; });
         m_window->openLogin();
 
         QTRY_VERIFY(qobject_cast<HomePage *>(m_window->currentPage()));
+        disconnect(watch);
         const auto requests = calls(QStringLiteral("/api/login"));
         QCOMPARE(requests.size(), 1);
         QCOMPARE(text(bodyOf(requests.first())), QStringLiteral(R"({"token":"%1"})").arg(sent));
         QCOMPARE(device().value().token, std::nullopt);
-        QCOMPARE(device().value().openAddProvider, openAddProvider);
+        QCOMPARE(askedToAdd, openAddProvider);
         QVERIFY(currentUser().value() && currentUser().value()->authenticated);
         QVERIFY(!LoadingOverlay::isVisible());
     }

@@ -65,6 +65,8 @@ private slots:
 
     void init()
     {
+        // Notices stay their 6 s, so the checks can read them.
+        Timing::setScale(1.0);
         m_server.reset();
         m_window = std::make_unique<AppWindow>();
         auto users = ControllersManager::shared<UserController>();

@@ -139,6 +139,27 @@ private slots:
         QTRY_VERIFY(!orderPopupOpen());
     }
 
+    // An order confirmed on the board while it waited in line printed with that move: its
+    // pop-up's turn must not print it a second time.
+    void confirmedWhileWaitingIsNotPrintedAgain()
+    {
+        Recorder recorder;
+        OrderIntake intake;
+        intake.start(recorder.hooks());
+        intake._onOrderEvent(orderMessage(41, "created", "anotaai"));
+        intake._onOrderEvent(orderMessage(42, "created", "anotaai"));
+        QCOMPARE(ordersToShow(), QList<qint64>{42});
+        Order moved = *ordersQueue().getOrderById(42);
+        moved.status = OrderStatusEnum::confirmed;
+        ordersQueue().moveToEnd(moved);
+
+        emit recorder.gate.closeAll();
+        QTRY_COMPARE(recorder.popups, (QList<qint64>{41, 42}));
+        QVERIFY(recorder.printed.isEmpty());
+        emit recorder.gate.closeAll();
+        QTRY_VERIFY(!orderPopupOpen());
+    }
+
     // A waiting order that leaves the board before its turn is skipped, and the one after it
     // still pops up.
     void queuedOrderGoneIsSkipped()

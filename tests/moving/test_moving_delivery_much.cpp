@@ -251,6 +251,33 @@ private slots:
         QVERIFY(TestTasks::run(ProviderOps::polling(*m_dm)).isEmpty());
     }
 
+    // A board load landing while the acceptance's save is still out must not put the backend's
+    // older copy back: the order would return to "created" and pop up again.
+    void loadDuringTheSaveKeepsTheMove()
+    {
+        const Order o = order(5, QStringLiteral("d1"), *m_dm);
+        ordersQueue().setValue({o});
+        m_server.on("PATCH", "/dm/orders/d1/accept", {204, {}});
+        QString keptByLoad;
+        m_server.setFallback([&](const FakeHttpServer::Request &request) -> FakeHttpServer::Response {
+            if (request.path != QStringLiteral("/api/orders"))
+                return {404, {}};
+            // A load sent after the move, answered with the backend's copy of before it.
+            const quint64 sent = ordersQueue().changeSerial();
+            QList<Order> loaded{o};
+            ordersQueue().keepChangesSince(sent, loaded);
+            keptByLoad = loaded.first().status.name();
+            return {200, backendOrder(5, "confirmed")};
+        });
+        QVERIFY(TestTasks::run(ProviderDispatch::changeStatus(o, OrderStatusEnum::confirmed)));
+        m_server.setFallback({});
+        QCOMPARE(keptByLoad, QStringLiteral("confirmed"));
+        const auto moved = ordersQueue().getOrderById(5);
+        QCOMPARE(moved->status, OrderStatusEnum(OrderStatusEnum::confirmed));
+        QVERIFY(!moved->backendSaveFailed);
+        LoadingOverlay::hide();
+    }
+
     void refusedMoveChangesNothing_data()
     {
         QTest::addColumn<int>("status");

@@ -156,6 +156,7 @@ void OrderIntake::stop()
     m_boardKnown = false;
     m_boardLoading = false;
     m_early.clear();
+    m_arrivedConfirmed.clear();
     m_rearm.stop();
     m_loopRunning = false;
     m_passRunning = false;
@@ -439,6 +440,11 @@ QString OrderIntake::givenUpText(const Event &event)
 
 void OrderIntake::raise(qint64 orderId)
 {
+    // Only an order that arrives confirmed prints from its pop-up's turn: one confirmed while it
+    // waited in line was printed by that move.
+    const std::optional<Order> now = ordersQueue().getOrderById(orderId);
+    if (now && now->status == OrderStatusEnum::confirmed)
+        m_arrivedConfirmed.insert(orderId);
     if (orderPopupOpen()) {
         ordersToShow().append(orderId);
         return;
@@ -540,6 +546,7 @@ QCoro::Task<> OrderIntake::onRejoined()
 QCoro::Task<> OrderIntake::showOrder(qint64 orderId)
 {
     const std::optional<Order> order = ordersQueue().getOrderById(orderId);
+    const bool arrivedConfirmed = m_arrivedConfirmed.remove(orderId);
     if (!order) {
         // Gone from the board before its turn: the next one in line pops up instead. (Dropping
         // the head of the line here as well would lose an order that is still waiting.)
@@ -550,7 +557,7 @@ QCoro::Task<> OrderIntake::showOrder(qint64 orderId)
     const auto onScreen = m_hooks.onScreen;
     if (!onScreen || !onScreen())
         co_return;
-    if (order->status == OrderStatusEnum::confirmed)
+    if (arrivedConfirmed && order->status == OrderStatusEnum::confirmed)
         printDetached(*order);
     if (!AppSettings::avisaPedidoNovo())
         co_return;

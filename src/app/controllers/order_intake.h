@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <chrono>
 #include <functional>
@@ -126,6 +127,8 @@ private:
     bool m_boardLoading = false;
     // Realtime messages that came before the board's first load, in arrival order.
     QList<Json> m_early;
+    // Orders in line for their pop-up that were confirmed when they arrived.
+    QSet<qint64> m_arrivedConfirmed;
     QList<qsizetype> m_pending;
     const Event *m_pendingData = nullptr;
     qsizetype m_pendingSize = -1;

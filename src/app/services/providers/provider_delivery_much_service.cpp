@@ -186,16 +186,18 @@ QCoro::Task<> ProviderDeliveryMuchService::afterChange(Order order, OrderStatusE
     // On the board at once: the poll may bring Delivery Much's own word of this move while the
     // save below is still retrying, and its handling must find the order moved, or it prints
     // the confirmation a second time.
+    // Marked ahead of the backend while the save is out, too: a board load landing during its
+    // retries would otherwise put the backend's older copy back and pop the order up again.
     Order moved = order;
     moved.status = status;
+    moved.backendSaveFailed = true;
     ordersQueue().moveToEnd(moved);
     std::optional<Order> saved;
     try {
         saved = co_await ProviderDispatch::saveOrder(map, 3, true);
     } catch (const std::exception &) {
     }
-    if (!saved)
-        order.backendSaveFailed = true;
+    order.backendSaveFailed = !saved;
     order.status = status;
     ordersQueue().moveToEnd(order);
     if (status == OrderStatusEnum::confirmed) {
