@@ -26,6 +26,8 @@ public:
         trash,
         // Products without a picture
         restaurant,
+        // Store address and storefront link
+        place, link,
     };
 
     static QPixmap pixmap(Shape shape, const QColor &color, int size = 20, qreal devicePixelRatio = 2.0);
