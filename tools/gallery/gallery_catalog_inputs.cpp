@@ -192,9 +192,9 @@ QList<Gallery::Shot> GalleryCatalogInputs::shots()
 {
     using Shot = Gallery::Shot;
     QList<Shot> list;
-    list << Shot{QStringLiteral("catalog-hours-week"), QSize(1100, 980), [] { return ciHoursPage(false); }, {}};
-    list << Shot{QStringLiteral("catalog-hours-narrow"), QSize(800, 980), [] { return ciHoursPage(false); }, {}};
-    list << Shot{QStringLiteral("catalog-hours-error"), QSize(1100, 980), [] { return ciHoursPage(true); }, {}};
+    list << Shot{QStringLiteral("catalog-hours-week"), QSize(1100, 1180), [] { return ciHoursPage(false); }, {}};
+    list << Shot{QStringLiteral("catalog-hours-narrow"), QSize(800, 1180), [] { return ciHoursPage(false); }, {}};
+    list << Shot{QStringLiteral("catalog-hours-error"), QSize(1100, 1180), [] { return ciHoursPage(true); }, {}};
     list << Shot{QStringLiteral("catalog-address-start"), kCiWindow,
                  [] { return ciAddressPage(false, false, QStringLiteral("Rua Pernambuco, 1000")); }, {}};
     list << Shot{QStringLiteral("catalog-address-results"), kCiWindow, [] { return ciAddressPage(false, false); },

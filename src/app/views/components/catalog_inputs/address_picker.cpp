@@ -9,6 +9,7 @@
 #include "helpers/app_toasts.h"
 #include "views/components/inputs/checkbox_control.h"
 #include "views/components/inputs/custom_text_field.h"
+#include "views/components/inputs/labeled_field.h"
 #include "views/components/spinner.h"
 
 #include <QHBoxLayout>
@@ -143,33 +144,38 @@ AddressPicker::AddressPicker(const QString &address, Lookups lookups, std::funct
     auto *step = new QHBoxLayout(m_numberStep);
     step->setContentsMargins(0, 0, 0, 0);
     step->setSpacing(12);
-    m_number = new CustomTextField(QStringLiteral("Número"), m_numberStep);
+    m_number = new CustomTextField(m_numberStep);
     m_number->setObjectName(QStringLiteral("addressNumber"));
-    m_number->setAccessibleLabel(QStringLiteral("Número"));
     m_number->setKeyboard(CustomTextField::Keyboard::number);
-    m_number->setFixedWidth(kNumberWidth);
     m_locatingSpinner = new Spinner(16, m_number);
     m_locatingSpinner->setObjectName(QStringLiteral("addressLocatingSpinner"));
     m_locatingSpinner->hide();
     m_number->setSuffix(m_locatingSpinner);
     connect(m_number->lineEdit(), &QLineEdit::textEdited, this, &AddressPicker::onNumberStepEdited);
-    step->addWidget(m_number, 0, Qt::AlignTop);
+    auto *numberBox = new LabeledField(QStringLiteral("Número"), m_number, {}, m_numberStep);
+    numberBox->setFixedWidth(kNumberWidth);
+    step->addWidget(numberBox, 0, Qt::AlignTop);
 
-    m_noNumber = new CheckboxControl(QStringLiteral("Sem número"), {}, m_numberStep);
+    // Level with the fields under their labels, with room for its focus ring.
+    auto *noNumberHolder = new QWidget(m_numberStep);
+    auto *holderLayout = new QVBoxLayout(noNumberHolder);
+    holderLayout->setContentsMargins(4, 0, 4, 12);
+    holderLayout->addStretch(1);
+    m_noNumber = new CheckboxControl(QStringLiteral("Sem número"), {}, noNumberHolder);
     m_noNumber->setObjectName(QStringLiteral("addressNoNumber"));
-    m_noNumber->setMinimumHeight(48);
     connect(m_noNumber, &CheckboxControl::clicked, this, [this] {
         m_number->setEnabled(!m_noNumber->isChecked());
         m_refineTimer.stop();
         refine();
     });
-    step->addWidget(m_noNumber, 0, Qt::AlignVCenter);
+    holderLayout->addWidget(m_noNumber);
+    step->addWidget(noNumberHolder);
 
-    m_complement = new CustomTextField(QStringLiteral("Complemento (opcional)"), m_numberStep);
+    m_complement = new CustomTextField(m_numberStep);
     m_complement->setObjectName(QStringLiteral("addressComplement"));
-    m_complement->setAccessibleLabel(QStringLiteral("Complemento (opcional)"));
     connect(m_complement->lineEdit(), &QLineEdit::textEdited, this, &AddressPicker::onNumberStepEdited);
-    step->addWidget(m_complement, 1, Qt::AlignTop);
+    step->addWidget(new LabeledField(QStringLiteral("Complemento (opcional)"), m_complement, {}, m_numberStep), 1,
+                    Qt::AlignTop);
     m_numberStep->hide();
     column->addWidget(m_numberStep);
 

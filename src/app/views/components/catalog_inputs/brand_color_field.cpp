@@ -54,7 +54,8 @@ protected:
             p.drawEllipse(centre, radius + 2.5, radius + 2.5);
         }
         if (m_colour || isChecked()) {
-            p.setPen(QPen(AppColors::withAlpha(AppColors::input(), 0.12), 1));
+            // An edge that keeps dark swatches apart from a dark card.
+            p.setPen(QPen(AppColors::withAlpha(AppColors::input(), AppColors::isDark() ? 0.35 : 0.12), 1));
             p.setBrush(fill);
             p.drawEllipse(centre, radius - 0.5, radius - 0.5);
         } else {
@@ -136,8 +137,14 @@ BrandColorField::BrandColorField(std::optional<QString> colour,
     m_preview->setObjectName(QStringLiteral("colorPreview"));
     m_preview->setFixedSize(kPreview, kPreview);
     m_preview->setAccessibleName(QStringLiteral("Prévia da cor"));
-    codeRow->addWidget(m_preview, 0, Qt::AlignTop);
-    m_preview->setContentsMargins(0, 0, 0, 0);
+    // Centred on the 48-point field, whatever message grows under it.
+    auto *previewHolder = new QWidget(this);
+    previewHolder->setFixedSize(kPreview, 48);
+    auto *holderLayout = new QVBoxLayout(previewHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    m_preview->setParent(previewHolder);
+    holderLayout->addWidget(m_preview, 0, Qt::AlignCenter);
+    codeRow->addWidget(previewHolder, 0, Qt::AlignTop);
     m_code = new CustomTextField(QStringLiteral("#FC5B32"), this);
     m_code->setObjectName(QStringLiteral("colorCode"));
     m_code->setAccessibleLabel(QStringLiteral("Código da cor"));

@@ -245,6 +245,8 @@ void HoursEditor::refreshDay(const QString &day)
         line.content = closed;
     }
     line.slot->addWidget(line.content);
+    // Shown now rather than on the layout's next pass: the focus can only go to a visible control.
+    line.content->show();
     if (!focusPath.isEmpty()) {
         QWidget *target = line.content;
         for (const QString &name : focusPath) {
