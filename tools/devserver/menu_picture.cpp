@@ -10,9 +10,11 @@
 QByteArray MenuPicture::png(const QString &label, int size)
 {
     const QByteArray hash = QCryptographicHash::hash(label.toUtf8(), QCryptographicHash::Sha1);
-    const int hue = static_cast<quint8>(hash[0]) * 360 / 256;
-    const QColor table = QColor::fromHsl(hue, 120, 225);
-    const QColor food = QColor::fromHsl((hue + 20) % 360, 150, 120);
+    // Colours of food: tomato, paprika, crust, cheese, herbs, chocolate, berries.
+    static const int hues[] = {4, 14, 26, 40, 48, 95, 130, 20, 340};
+    const int hue = hues[static_cast<quint8>(hash[0]) % std::size(hues)];
+    const QColor table = QColor::fromHsl((hue + 180 + static_cast<quint8>(hash[1]) % 60) % 360, 60, 228);
+    const QColor food = QColor::fromHsl(hue, 160 + static_cast<quint8>(hash[2]) % 60, 105 + static_cast<quint8>(hash[3]) % 30);
 
     QImage image(size, size, QImage::Format_RGB32);
     image.fill(table);
