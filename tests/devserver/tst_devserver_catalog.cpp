@@ -550,7 +550,10 @@ private slots:
     {
         const auto r = m_server.json("POST", "/__control/catalog/large", Json::object());
         QCOMPARE(r.status, 200);
-        const Json body = catalog();
+        // Several megabytes: a sanitizer build needs a few seconds to write them.
+        const auto large = m_server.request("GET", "/api/catalog", {}, {{"authorization", "Bearer " + m_token.toUtf8()}}, 60000);
+        QCOMPARE(large.status, 200);
+        const Json &body = large.json;
         QCOMPARE(int(productsOf(body).size()), 3000);
         QCOMPARE(int(body["catalog"]["option_groups"].size()), 300);
         QCOMPARE(m_server.json("POST", "/__control/catalog/large", {{"products", 0}}).status, 422);
