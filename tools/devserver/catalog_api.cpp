@@ -247,6 +247,39 @@ void reorderWithin(std::vector<Json> &records, const std::function<bool(const Js
         records[places[i]] = std::move(ordered[i]);
 }
 
+// A save starts from a copy of the stored record (404 when there is none), or from a new one
+// whose required members the body must bring.
+Json startRecord(const Json &body, bool create, const Json *stored, const char *missing,
+                 std::initializer_list<std::pair<const char *, const char *>> required, const std::function<Json()> &fresh)
+{
+    if (!create) {
+        if (!stored)
+            refuse("id", missing, 404);
+        return *stored;
+    }
+    for (const auto &[key, message] : required)
+        if (!given(body, key))
+            refuse(key, message);
+    return fresh();
+}
+
+void keepRecord(std::vector<Json> &records, Json *stored, Json record)
+{
+    if (stored)
+        *stored = std::move(record);
+    else
+        records.push_back(std::move(record));
+}
+
+// A schedule of this store, or null.
+Json availabilityRef(StoreCatalog &catalog, const Json &body)
+{
+    const auto availability = integer(body, "availability_id", "A agenda");
+    if (availability && !catalog.availability(*availability))
+        refuse("availability_id", "A agenda escolhida não existe.");
+    return availability ? Json(*availability) : Json();
+}
+
 std::string uuidFor(const char *kind, long long id)
 {
     return std::string(kind) + "-" + std::to_string(id);
@@ -318,24 +351,16 @@ HttpReply CatalogApi::saveProduct(Call &call, bool create)
 {
     StoreCatalog &catalog = *call.catalog;
     const Json &b = call.body.fields;
-    Json record;
-    if (create) {
+    Json *stored = create ? nullptr : catalog.product(*call.id);
+    Json record = startRecord(b, create, stored, "Produto não encontrado.",
+                              {{"category_id", "Escolha a categoria do produto."}, {"name", "Informe o nome do produto."}}, [&] {
         const long long id = m_context.state.nextId();
-        record = Json{{"id", id}, {"uuid", uuidFor("item", id)}, {"category_id", nullptr}, {"name", ""},
-                      {"description", nullptr}, {"price_cents", 0}, {"original_price_cents", nullptr},
-                      {"status", "available"}, {"image_url", nullptr}, {"external_code", nullptr}, {"serving", nullptr},
-                      {"suggested", false}, {"availability_id", nullptr}, {"tags", Json::array()},
-                      {"option_group_ids", Json::array()}};
-        if (!given(b, "category_id"))
-            refuse("category_id", "Escolha a categoria do produto.");
-        if (!given(b, "name"))
-            refuse("name", "Informe o nome do produto.");
-    } else {
-        Json *existing = catalog.product(*call.id);
-        if (!existing)
-            refuse("id", "Produto não encontrado.", 404);
-        record = *existing;
-    }
+        return Json{{"id", id}, {"uuid", uuidFor("item", id)}, {"category_id", nullptr}, {"name", ""},
+                    {"description", nullptr}, {"price_cents", 0}, {"original_price_cents", nullptr},
+                    {"status", "available"}, {"image_url", nullptr}, {"external_code", nullptr}, {"serving", nullptr},
+                    {"suggested", false}, {"availability_id", nullptr}, {"tags", Json::array()},
+                    {"option_group_ids", Json::array()}};
+    });
     const Json previousCategory = record["category_id"];
     if (given(b, "category_id")) {
         const long long category = requiredInteger(b, "category_id", "a categoria do produto");
@@ -361,12 +386,8 @@ HttpReply CatalogApi::saveProduct(Call &call, bool create)
     }
     if (given(b, "suggested"))
         record["suggested"] = flag(b, "suggested", "\"suggested\"", false);
-    if (given(b, "availability_id")) {
-        const auto availability = integer(b, "availability_id", "A agenda");
-        if (availability && !catalog.availability(*availability))
-            refuse("availability_id", "A agenda escolhida não existe.");
-        record["availability_id"] = availability ? Json(*availability) : Json();
-    }
+    if (given(b, "availability_id"))
+        record["availability_id"] = availabilityRef(catalog, b);
     if (given(b, "tags")) {
         Json tags = Json::array();
         const Json known = CatalogStore::availableTags();
@@ -438,35 +459,22 @@ HttpReply CatalogApi::saveCategory(Call &call, bool create)
 {
     StoreCatalog &catalog = *call.catalog;
     const Json &b = call.body.fields;
-    Json record;
-    if (create) {
+    Json *stored = create ? nullptr : catalog.category(*call.id);
+    Json record = startRecord(b, create, stored, "Categoria não encontrada.",
+                              {{"name", "Informe o nome da categoria."}}, [&] {
         const long long id = m_context.state.nextId();
-        record = Json{{"id", id}, {"uuid", uuidFor("category", id)}, {"name", ""}, {"description", nullptr},
-                      {"status", "available"}, {"availability_id", nullptr}};
-        if (!given(b, "name"))
-            refuse("name", "Informe o nome da categoria.");
-    } else {
-        Json *existing = catalog.category(*call.id);
-        if (!existing)
-            refuse("id", "Categoria não encontrada.", 404);
-        record = *existing;
-    }
+        return Json{{"id", id}, {"uuid", uuidFor("category", id)}, {"name", ""}, {"description", nullptr},
+                    {"status", "available"}, {"availability_id", nullptr}};
+    });
     if (given(b, "name"))
         record["name"] = requiredName(b, "name", "Informe o nome da categoria.");
     if (given(b, "description"))
         record["description"] = trimmedOrNull(b, "description", "A descrição");
     if (given(b, "status"))
         record["status"] = status(b, "available");
-    if (given(b, "availability_id")) {
-        const auto availability = integer(b, "availability_id", "A agenda");
-        if (availability && !catalog.availability(*availability))
-            refuse("availability_id", "A agenda escolhida não existe.");
-        record["availability_id"] = availability ? Json(*availability) : Json();
-    }
-    if (create)
-        catalog.categories.push_back(record);
-    else
-        *catalog.category(*call.id) = record;
+    if (given(b, "availability_id"))
+        record["availability_id"] = availabilityRef(catalog, b);
+    keepRecord(catalog.categories, stored, record);
     return HttpReply::json(create ? 201 : 200, m_context.catalogs.categoryJson(catalog, record));
 }
 
@@ -485,20 +493,14 @@ HttpReply CatalogApi::saveOptionGroup(Call &call, bool create)
 {
     StoreCatalog &catalog = *call.catalog;
     const Json &b = call.body.fields;
-    Json record;
-    if (create) {
+    Json *stored = create ? nullptr : catalog.optionGroup(*call.id);
+    Json record = startRecord(b, create, stored, "Grupo de complementos não encontrado.",
+                              {{"name", "Informe o nome do grupo de complementos."}}, [&] {
         const long long id = m_context.state.nextId();
-        record = Json{{"id", id}, {"uuid", uuidFor("group", id)}, {"name", ""}, {"description", nullptr},
-                      {"status", "available"}, {"min_permitted", 0}, {"max_permitted", 1}, {"price_method", "sum"},
-                      {"group_type", "default"}, {"options", Json::array()}};
-        if (!given(b, "name"))
-            refuse("name", "Informe o nome do grupo de complementos.");
-    } else {
-        Json *existing = catalog.optionGroup(*call.id);
-        if (!existing)
-            refuse("id", "Grupo de complementos não encontrado.", 404);
-        record = *existing;
-    }
+        return Json{{"id", id}, {"uuid", uuidFor("group", id)}, {"name", ""}, {"description", nullptr},
+                    {"status", "available"}, {"min_permitted", 0}, {"max_permitted", 1}, {"price_method", "sum"},
+                    {"group_type", "default"}, {"options", Json::array()}};
+    });
     if (given(b, "name"))
         record["name"] = requiredName(b, "name", "Informe o nome do grupo de complementos.");
     if (given(b, "description"))
@@ -576,10 +578,7 @@ HttpReply CatalogApi::saveOptionGroup(Call &call, bool create)
         }
         record["options"] = options;
     }
-    if (create)
-        catalog.optionGroups.push_back(record);
-    else
-        *catalog.optionGroup(*call.id) = record;
+    keepRecord(catalog.optionGroups, stored, record);
     return HttpReply::json(create ? 201 : 200, m_context.catalogs.optionGroupJson(catalog, record));
 }
 
@@ -587,18 +586,12 @@ HttpReply CatalogApi::saveAvailability(Call &call, bool create)
 {
     StoreCatalog &catalog = *call.catalog;
     const Json &b = call.body.fields;
-    Json record;
-    if (create) {
-        record = Json{{"id", m_context.state.nextId()}, {"name", ""}, {"start_date", nullptr}, {"end_date", nullptr},
-                      {"hours", Json::array()}};
-        if (!given(b, "name"))
-            refuse("name", "Informe o nome da agenda.");
-    } else {
-        Json *existing = catalog.availability(*call.id);
-        if (!existing)
-            refuse("id", "Agenda não encontrada.", 404);
-        record = *existing;
-    }
+    Json *stored = create ? nullptr : catalog.availability(*call.id);
+    Json record = startRecord(b, create, stored, "Agenda não encontrada.",
+                              {{"name", "Informe o nome da agenda."}}, [&] {
+        return Json{{"id", m_context.state.nextId()}, {"name", ""}, {"start_date", nullptr}, {"end_date", nullptr},
+                    {"hours", Json::array()}};
+    });
     if (given(b, "name"))
         record["name"] = requiredName(b, "name", "Informe o nome da agenda.");
     if (given(b, "start_date"))
@@ -609,10 +602,7 @@ HttpReply CatalogApi::saveAvailability(Call &call, bool create)
         refuse("end_date", "O fim do período não pode vir antes do início.");
     if (given(b, "hours"))
         record["hours"] = hours(b["hours"], "hours");
-    if (create)
-        catalog.availabilities.push_back(record);
-    else
-        *catalog.availability(*call.id) = record;
+    keepRecord(catalog.availabilities, stored, record);
     return HttpReply::json(create ? 201 : 200, m_context.catalogs.availabilityJson(catalog, record));
 }
 
@@ -620,23 +610,15 @@ HttpReply CatalogApi::saveCoupon(Call &call, bool create)
 {
     StoreCatalog &catalog = *call.catalog;
     const Json &b = call.body.fields;
-    Json record;
-    if (create) {
-        record = Json{{"id", m_context.state.nextId()}, {"code", ""}, {"type", "fixed"}, {"value_cents", nullptr},
-                      {"percent", nullptr}, {"max_discount_cents", nullptr}, {"min_order_cents", nullptr},
-                      {"starts_at", nullptr}, {"ends_at", nullptr}, {"max_uses", nullptr}, {"once_per_customer", false},
-                      {"first_order_only", false}, {"active", true}, {"uses", 0},
-                      {"report", {{"usos", 0}, {"desconto_cents", 0}, {"receita_cents", 0}, {"novos", 0}, {"voltaram", 0}}}};
-        if (!given(b, "code"))
-            refuse("code", "Informe o código do cupom.");
-        if (!given(b, "type"))
-            refuse("type", "Escolha o tipo de desconto.");
-    } else {
-        Json *existing = catalog.coupon(*call.id);
-        if (!existing)
-            refuse("id", "Cupom não encontrado.", 404);
-        record = *existing;
-    }
+    Json *stored = create ? nullptr : catalog.coupon(*call.id);
+    Json record = startRecord(b, create, stored, "Cupom não encontrado.",
+                              {{"code", "Informe o código do cupom."}, {"type", "Escolha o tipo de desconto."}}, [&] {
+        return Json{{"id", m_context.state.nextId()}, {"code", ""}, {"type", "fixed"}, {"value_cents", nullptr},
+                    {"percent", nullptr}, {"max_discount_cents", nullptr}, {"min_order_cents", nullptr},
+                    {"starts_at", nullptr}, {"ends_at", nullptr}, {"max_uses", nullptr}, {"once_per_customer", false},
+                    {"first_order_only", false}, {"active", true}, {"uses", 0},
+                    {"report", {{"usos", 0}, {"desconto_cents", 0}, {"receita_cents", 0}, {"novos", 0}, {"voltaram", 0}}}};
+    });
     if (given(b, "code")) {
         static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{3,30}$"));
         const Json code = trimmedOrNull(b, "code", "O código", 60);
@@ -689,10 +671,7 @@ HttpReply CatalogApi::saveCoupon(Call &call, bool create)
         record["percent"] = nullptr;
         record["max_discount_cents"] = nullptr;
     }
-    if (create)
-        catalog.coupons.push_back(record);
-    else
-        *catalog.coupon(*call.id) = record;
+    keepRecord(catalog.coupons, stored, record);
     return HttpReply::json(create ? 201 : 200, CatalogStore::couponJson(record));
 }
 
@@ -850,13 +829,10 @@ HttpReply CatalogApi::saveStore(Call &call)
 HttpReply CatalogApi::largeMenu(HttpRequest &request)
 {
     HttpReply refusal;
-    Json body = Json::object();
-    if (!request.body.trimmed().isEmpty()) {
-        const auto parsed = AccountApi::requireObject(request, refusal);
-        if (!parsed)
-            return refusal;
-        body = *parsed;
-    }
+    const auto read = RequestBody::read(request, refusal);
+    if (!read)
+        return refusal;
+    const Json &body = read->fields;
     int storeId = DemoSeed::kStoreId;
     if (const auto userId = jsonInt(body, "user_id")) {
         const UserRecord *user = m_context.state.userById(static_cast<int>(*userId));
