@@ -4,6 +4,7 @@
 #include "test_registry.h"
 #include "devserver_process.h"
 
+#include <QCryptographicHash>
 #include <QTest>
 
 namespace {
@@ -11,10 +12,12 @@ namespace {
 const QByteArray kBoundary = "----ridodor-catalog-7d1f";
 
 struct FormPart {
+    FormPart(QByteArray n, QByteArray v, QByteArray f = {}, QByteArray t = "image/png")
+        : name(std::move(n)), value(std::move(v)), filename(std::move(f)), type(std::move(t)) {}
     QByteArray name;
     QByteArray value;
     QByteArray filename; // empty: a text field
-    QByteArray type = "image/png";
+    QByteArray type;
 };
 
 // A multipart/form-data body written out byte by byte, as a browser would send it.
@@ -241,6 +244,14 @@ private slots:
                                             {"serving", ""}, {"suggested", "1"}, {"availability_id", ""},
                                             {"image", png, "outra.png"}});
         QCOMPARE(cleared.status, 200);
+        // The request log shows the form as it came, picture included, and can be read as JSON.
+        const auto log = m_server.get("/__control/requests?path=" + address);
+        QCOMPARE(log.status, 200);
+        const Json sent = log.json["requests"].back();
+        QVERIFY(std::find(sent["form"].begin(), sent["form"].end(), Json({"tags[]", ""})) != sent["form"].end());
+        JCOMPARE(sent["files"][0]["name"], "image");
+        JCOMPARE(sent["files"][0]["size"], png.size());
+        JCOMPARE(sent["files"][0]["sha1"], QCryptographicHash::hash(png, QCryptographicHash::Sha1).toHex().toStdString());
         const Json reloaded = *findById(firstCategory()["items"], id);
         JCOMPARE(reloaded["original_price_cents"], Json());
         JCOMPARE(reloaded["description"], Json());
