@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog_store.h"
 #include "failure_injector.h"
 #include "order_factory.h"
 #include "request_log.h"
@@ -13,6 +14,7 @@ class FaultSwitches;
 // What every part of the simulator shares; owned by DevServer.
 struct DevContext {
     StoreState state;
+    CatalogStore catalogs; // the storefront of each store
     RequestLog log;
     FailureInjector failures;
     OrderFactory factory{20240611};

@@ -1,6 +1,7 @@
 #include "dev_server.h"
 
 #include "delivery_much_simulator.h"
+#include "demo_menu.h"
 #include "demo_seed.h"
 #include "fault_switches.h"
 #include "ifood_simulator.h"
@@ -50,6 +51,7 @@ DevServer::DevServer(QObject *parent)
     m_providers.addRoutes(m_router);
     m_orders.addRoutes(m_router);
     m_storefront.addRoutes(m_router);
+    m_catalog.addRoutes(m_router);
     m_counter.addRoutes(m_router);
     m_context.ifood->addRoutes(m_router);
     m_context.deliveryMuch->addRoutes(m_router);
@@ -85,6 +87,7 @@ void DevServer::reset()
     m_context.log.clear();
     m_context.reports = Json::array();
     DemoSeed::apply(m_context, m_orders);
+    DemoMenu::apply(m_context, m_largeMenu);
 }
 
 void DevServer::broadcastOrder(int storeId, const Json &order)

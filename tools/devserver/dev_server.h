@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account_api.h"
+#include "catalog_api.h"
 #include "control_api.h"
 #include "counter_page.h"
 #include "dev_context.h"
@@ -34,6 +35,8 @@ public:
     void reset();
     DevContext &context() { return m_context; }
     OrdersApi &orders() { return m_orders; }
+    // The demo store starts (and resets) with the large generated menu instead of the demo one.
+    void setLargeMenu(bool large) { m_largeMenu = large; }
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -50,9 +53,11 @@ private:
     ProviderApi m_providers{m_context};
     OrdersApi m_orders{m_context};
     StorefrontApi m_storefront{m_context};
+    CatalogApi m_catalog{m_context};
     CounterPage m_counter{m_context, m_orders};
     EntregasSimulator m_entregas;
     SentryIntake m_sentry{m_context};
     ControlApi m_control{m_context, m_orders, [this] { reset(); }};
     std::vector<QPointer<QTcpSocket>> m_hanging;
+    bool m_largeMenu = false;
 };

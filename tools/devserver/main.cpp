@@ -5,13 +5,16 @@
 #include "time_scale.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The menu pictures are drawn with QPainter, which needs a GUI application; no window is
+    // ever shown, so the offscreen platform serves wherever this runs.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ridodor-devserver"));
 
     QCommandLineParser parser;
@@ -29,7 +32,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption lifetimeOption(QStringLiteral("token-lifetime"),
                                             QStringLiteral("Validade dos tokens do iFood em segundos (padrão: 21600 vezes a escala)."),
                                             QStringLiteral("S"));
-    parser.addOptions({portOption, simulateOption, scaleOption, lifetimeOption});
+    const QCommandLineOption largeMenuOption(QStringLiteral("large-menu"),
+                                             QStringLiteral("A loja de demonstração começa com um cardápio grande (3.000 produtos, 300 grupos de complementos)."));
+    parser.addOptions({portOption, simulateOption, scaleOption, lifetimeOption, largeMenuOption});
     parser.process(app);
 
     bool ok = false;
@@ -59,6 +64,7 @@ int main(int argc, char *argv[])
     }
     server.context().ifood->setTokenLifetime(lifetime);
 
+    server.setLargeMenu(parser.isSet(largeMenuOption));
     const quint16 bound = server.start(static_cast<quint16>(port));
     if (!bound) {
         std::fprintf(stderr, "não foi possível escutar na porta %u\n", port);

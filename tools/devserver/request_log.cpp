@@ -1,5 +1,8 @@
 #include "request_log.h"
 
+#include "multipart_form.h"
+
+#include <QCryptographicHash>
 #include <QDateTime>
 
 namespace {
@@ -22,8 +25,29 @@ int RequestLog::record(const HttpRequest &request)
         json = request.json().value_or(Json());
     } catch (const UnsupportedMediaType &) {
     }
-    if (request.contentType() == "application/x-www-form-urlencoded")
+    Json files;
+    if (request.contentType() == "application/x-www-form-urlencoded") {
         form = decodedPairs(request.form());
+    } else if (request.contentType() == "multipart/form-data") {
+        // Text fields as pairs, like a plain form (an empty field shows as ""); files by name,
+        // size and digest, so a test can tell which picture went.
+        QString error;
+        if (const auto parts = MultipartForm::parse(request.body, MultipartForm::boundaryOf(request.header("content-type")), error)) {
+            form = Json::array();
+            files = Json::array();
+            for (const MultipartForm::Part &part : *parts) {
+                if (!part.filename) {
+                    form.push_back(Json::array({part.name.toStdString(), QString::fromUtf8(part.data).toStdString()}));
+                    continue;
+                }
+                files.push_back({{"name", part.name.toStdString()}, {"filename", part.filename->toStdString()},
+                                 {"content_type", part.contentType.toStdString()}, {"size", part.data.size()},
+                                 {"sha1", QCryptographicHash::hash(part.data, QCryptographicHash::Sha1).toHex().toStdString()}});
+            }
+        }
+    }
+    // JSON text must be valid UTF-8: bytes that are not (a picture in a form) are shown replaced.
+    const QString bodyText = QString::fromUtf8(request.body);
     Json headers = Json::object();
     for (const auto &[key, value] : request.headers)
         headers[key.toLower().toStdString()] = value.toStdString();
@@ -35,9 +59,10 @@ int RequestLog::record(const HttpRequest &request)
         {"query", request.query.raw().toStdString()},
         {"query_items", decodedPairs(request.query)},
         {"headers", headers},
-        {"body", request.body.toStdString()},
+        {"body", bodyText.toUtf8() == request.body ? request.body.toStdString() : bodyText.toStdString()},
         {"json", json},
         {"form", form},
+        {"files", files},
         {"status", nullptr},
     };
     m_entries.push_back(std::move(entry));
