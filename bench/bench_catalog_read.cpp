@@ -76,7 +76,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QByteArray bytes = benchCatalogBytes();
     const int runs = 15;
-    QList<double> whole, recordsOnly;
+    QList<double> whole, recordsOnly, plainParse;
     qsizetype products = 0;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
@@ -88,9 +88,17 @@ int main(int argc, char **argv)
         whole << done / 1e6;
         recordsOnly << (done - parsed) / 1e6;
         products = catalog.allProducts().size();
+        // For comparison only: the same bytes into the unordered document type.
+        QElapsedTimer plain;
+        plain.start();
+        const nlohmann::json unordered = nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size());
+        plainParse << plain.nsecsElapsed() / 1e6;
+        if (unordered.empty())
+            return 1;
     }
     std::printf("catalog read, %lld products, 300 groups, %.1f MB: median %.1f ms bytes to records (records alone %.1f ms) "
                 "over %d runs; goal < 150 ms\n",
                 static_cast<long long>(products), bytes.size() / 1e6, median(whole), median(recordsOnly), runs);
+    std::printf("  for comparison, parsing the bytes as unordered JSON: median %.1f ms\n", median(plainParse));
     return 0;
 }
