@@ -6,6 +6,7 @@
 #include "gallery_express.h"
 #include "gallery_board_controls.h"
 #include "gallery_auth_panels.h"
+#include "gallery_catalog.h"
 #include "gallery_connections.h"
 
 #include "controllers/controllers_manager.h"
@@ -243,6 +244,7 @@ QList<Gallery::Shot> Gallery::shots()
     list << GalleryExpress::shots();
     list << GalleryAuthPanels::shots();
     list << GalleryConnections::shots();
+    list << GalleryCatalog::shots();
 
     // The pages an operator with big text meets first, and the kit every later page is made of.
     const QStringList large{QStringLiteral("sign-in"),         QStringLiteral("sign-in-narrow"),

@@ -26,6 +26,8 @@ public:
         trash,
         // Products without a picture
         restaurant,
+        // The menu page: drag handle, pause and resume selling, rename
+        dragHandle, pause, play, edit,
     };
 
     static QPixmap pixmap(Shape shape, const QColor &color, int size = 20, qreal devicePixelRatio = 2.0);
