@@ -49,8 +49,8 @@ CatalogCategorySection::CatalogCategorySection(const CatalogCategory &category, 
         remove->setObjectName(QStringLiteral("deleteCategory"));
         row->addWidget(rename);
         row->addWidget(remove);
-        connect(rename, &QToolButton::clicked, this, [this] { emit editCategory(m_category); });
-        connect(remove, &QToolButton::clicked, this, [this] { emit deleteCategory(m_category); });
+        connect(rename, &QAbstractButton::clicked, this, [this] { emit editCategory(m_category); });
+        connect(remove, &QAbstractButton::clicked, this, [this] { emit deleteCategory(m_category); });
     }
     column->addWidget(header);
 

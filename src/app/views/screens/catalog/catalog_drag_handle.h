@@ -17,12 +17,15 @@ signals:
     void dragStarted(QPoint globalPos);
     void dragMoved(QPoint globalPos);
     void dragFinished(QPoint globalPos);
+    // The keyboard path: arrow up or down moves the row one place.
+    void stepRequested(int delta);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     bool m_pressed = false;

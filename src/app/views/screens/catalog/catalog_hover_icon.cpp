@@ -3,23 +3,18 @@
 #include "helpers/app_colors.h"
 
 #include <QEnterEvent>
-#include <QEvent>
+#include <QPainter>
 
 namespace {
 constexpr int kHoverIconSize = 18;
 }
 
 CatalogHoverIcon::CatalogHoverIcon(AppIcons::Shape shape, const QString &label, const QColor &hoverColor, QWidget *parent)
-    : QToolButton(parent), m_shape(shape), m_hoverColor(hoverColor)
+    : QAbstractButton(parent), m_shape(shape), m_hoverColor(hoverColor)
 {
-    setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(32, 32);
-    setIconSize(QSize(kHoverIconSize, kHoverIconSize));
     setFocusPolicy(Qt::StrongFocus);
-    setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 8px; background: transparent; }"
-                                 "QToolButton:hover { background: %1; }")
-                      .arg(AppColors::css(AppColors::withAlpha(hoverColor, 0.10))));
     setShape(shape, label);
 }
 
@@ -28,31 +23,33 @@ void CatalogHoverIcon::setShape(AppIcons::Shape shape, const QString &label)
     m_shape = shape;
     setToolTip(label);
     setAccessibleName(label);
-    refresh();
+    update();
 }
 
 void CatalogHoverIcon::enterEvent(QEnterEvent *event)
 {
     m_hovered = true;
-    refresh();
-    QToolButton::enterEvent(event);
+    update();
+    QAbstractButton::enterEvent(event);
 }
 
 void CatalogHoverIcon::leaveEvent(QEvent *event)
 {
     m_hovered = false;
-    refresh();
-    QToolButton::leaveEvent(event);
+    update();
+    QAbstractButton::leaveEvent(event);
 }
 
-void CatalogHoverIcon::changeEvent(QEvent *event)
+void CatalogHoverIcon::paintEvent(QPaintEvent *)
 {
-    QToolButton::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
-        refresh();
-}
-
-void CatalogHoverIcon::refresh()
-{
-    setIcon(AppIcons::icon(m_shape, m_hovered ? m_hoverColor : AppColors::textMuted(), kHoverIconSize));
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool lit = m_hovered || hasFocus();
+    if (lit) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(AppColors::withAlpha(m_hoverColor, isDown() ? 0.18 : 0.10));
+        p.drawRoundedRect(QRectF(rect()), 8, 8);
+    }
+    const QPixmap pm = AppIcons::pixmap(m_shape, lit ? m_hoverColor : AppColors::textMuted(), kHoverIconSize, devicePixelRatioF());
+    p.drawPixmap(QPointF((width() - kHoverIconSize) / 2.0, (height() - kHoverIconSize) / 2.0), pm);
 }

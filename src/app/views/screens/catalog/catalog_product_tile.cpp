@@ -48,8 +48,8 @@ CatalogProductTile::CatalogProductTile(const CatalogProduct &product, bool edita
         m_delete = new CatalogHoverIcon(AppIcons::trash, QStringLiteral("Excluir"), AppColors::danger(), this);
         m_delete->setObjectName(QStringLiteral("deleteProduct"));
         // Read at click time: the row may have been handed a newer copy meanwhile.
-        connect(m_toggle, &QToolButton::clicked, this, [this] { emit toggleRequested(m_product); });
-        connect(m_delete, &QToolButton::clicked, this, [this] { emit deleteRequested(m_product); });
+        connect(m_toggle, &QAbstractButton::clicked, this, [this] { emit toggleRequested(m_product); });
+        connect(m_delete, &QAbstractButton::clicked, this, [this] { emit deleteRequested(m_product); });
     }
     refreshActions();
 }

@@ -23,6 +23,9 @@ CatalogReorderColumn::CatalogReorderColumn(bool dividers, int spacing, QWidget *
 
 void CatalogReorderColumn::setRows(const QList<QWidget *> &rows, const QList<CatalogDragHandle *> &handles)
 {
+    // A reload that kept every row in place touches nothing here (a pause reloads the whole menu).
+    if (rows == m_rows)
+        return;
     for (QWidget *old : std::as_const(m_rows))
         if (!rows.contains(old))
             old->deleteLater();
@@ -38,6 +41,11 @@ void CatalogReorderColumn::setRows(const QList<QWidget *> &rows, const QList<Cat
         connect(handle, &CatalogDragHandle::dragStarted, this, [this, row](QPoint pos) { beginDrag(int(m_rows.indexOf(row)), pos); });
         connect(handle, &CatalogDragHandle::dragMoved, this, &CatalogReorderColumn::dragTo);
         connect(handle, &CatalogDragHandle::dragFinished, this, &CatalogReorderColumn::finishDrag);
+        connect(handle, &CatalogDragHandle::stepRequested, this, [this, row, handle](int delta) {
+            const int from = int(m_rows.indexOf(row));
+            moveRow(from, from + delta);
+            handle->setFocus();
+        });
     }
     relayout();
 }

@@ -11,6 +11,7 @@
 #include "helpers/app_dialogs.h"
 #include "helpers/app_settings.h"
 #include "helpers/app_styles.h"
+#include "helpers/app_toasts.h"
 #include "option_group_view.h"
 #include "repositories/catalog_state.h"
 #include "repositories/global_state.h"
@@ -229,7 +230,12 @@ QCoro::Task<> CatalogScreen::reload()
     const std::shared_ptr<CatalogController> controller = m_controller;
     m_loadFailed = false;
     rebuild();
-    co_await controller->doGetCatalog();
+    try {
+        co_await controller->doGetCatalog();
+    } catch (const std::exception &error) {
+        // The controller reports its own failures; anything that still escapes is shown here.
+        AppToasts::showError(error);
+    }
     if (!self)
         co_return;
     // The controller keeps the last catalog and shows the notice; with nothing held the page
