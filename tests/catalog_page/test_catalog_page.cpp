@@ -25,7 +25,9 @@
 #include "views/screens/catalog/option_group_list.h"
 #include "views/screens/catalog/option_group_view.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -60,7 +62,9 @@ void dragHandleTo(CatalogDragHandle *handle, QWidget *target, bool above)
     const QPoint targetPoint = target->mapToGlobal(QPoint(target->width() / 2, above ? 2 : target->height() - 2));
     const QPoint local = handle->mapFromGlobal(targetPoint);
     QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
-    QTest::mouseMove(handle, local);
+    // The press grabbed the pointer: the moves reach the handle wherever they are.
+    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(targetPoint), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
     QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, local);
 }
 
