@@ -2,6 +2,7 @@
 
 #include "controllers/catalog_controller.h"
 #include "controllers/controllers_manager.h"
+#include "core/run_detached.h"
 #include "dispute_preview.h"
 #include "repositories/catalog_state.h"
 #include "repositories/global_state.h"
@@ -14,6 +15,7 @@
 #include "views/screens/catalog/option_group_list.h"
 
 #include <QTabBar>
+#include <QTcpServer>
 #include <QTest>
 
 namespace {
@@ -27,6 +29,25 @@ PreviewPictureServer &catPictures()
         return s;
     }();
     return *server;
+}
+
+// A backend that takes every call and never answers.
+void catStartHangingLoad()
+{
+    static QTcpServer *silent = [] {
+        auto *server = new QTcpServer();
+        server->listen(QHostAddress::LocalHost, 0);
+        return server;
+    }();
+    if (CatalogController::instance()->loading())
+        return;
+    const QByteArray backend = qgetenv("RIDODOR_BACKEND_URL");
+    const QByteArray timeout = qgetenv("RIDODOR_HTTP_TIMEOUT_MS");
+    qputenv("RIDODOR_BACKEND_URL", QStringLiteral("http://127.0.0.1:%1/api/").arg(silent->serverPort()).toUtf8());
+    qputenv("RIDODOR_HTTP_TIMEOUT_MS", "86400000");
+    runDetached(CatalogController::instance()->doGetCatalog(), QStringLiteral("galeria"));
+    qputenv("RIDODOR_BACKEND_URL", backend);
+    qputenv("RIDODOR_HTTP_TIMEOUT_MS", timeout);
 }
 
 void catSignedIn(bool editor)
@@ -138,10 +159,10 @@ QList<Gallery::Shot> GalleryCatalog::shots()
 {
     QList<Gallery::Shot> list;
     list << Gallery::Shot{QStringLiteral("catalog-loading"), kCatWindow, [] {
-                              auto *page = static_cast<CatalogScreen *>(catPage(true, std::nullopt));
-                              page->controller()->setLoading(true);
-                              return page;
-                          }, [](QWidget *) {}};
+                              // A first load that the backend never answers: the skeleton stays.
+                              catStartHangingLoad();
+                              return catPage(true, std::nullopt);
+                          }, {}};
     list << Gallery::Shot{QStringLiteral("catalog-empty"), kCatWindow, [] { return catPage(true, catEmptyMenu()); }, {}};
     list << Gallery::Shot{QStringLiteral("catalog-menu"), kCatWindow, [] { return catPage(true, catDemoMenu()); }, {}};
     list << Gallery::Shot{QStringLiteral("catalog-menu-narrow"), QSize(760, 1000), [] { return catPage(true, catDemoMenu()); }, {}};

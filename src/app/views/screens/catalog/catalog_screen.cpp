@@ -33,7 +33,7 @@ QChar quote() { return QLatin1Char('"'); }
 } // namespace
 
 CatalogScreen::CatalogScreen(QWidget *parent, bool load)
-    : QWidget(parent), m_controller(ControllersManager::shared<CatalogController>()),
+    : QWidget(parent), m_controller(CatalogController::instance()),
       m_editable(AppSettings::pode(Permissao::editarCardapio))
 {
     setObjectName(QStringLiteral("page_catalog"));
