@@ -5,6 +5,7 @@
 #include "controllers/controllers_manager.h"
 #include "fake_http_server.h"
 #include "helpers/app_dialog.h"
+#include "helpers/app_settings.h"
 #include "helpers/loading_overlay.h"
 #include "repositories/catalog_state.h"
 #include "repositories/global_state.h"
@@ -247,7 +248,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !m_server.requestsTo(QStringLiteral("/api/catalog/categories/reorder")).isEmpty(); }));
         const auto sent = m_server.requestsTo(QStringLiteral("/api/catalog/categories/reorder"));
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(requestJson(sent.first())["ids"], Json::parse("[30,10,20]"));
+        QVERIFY(requestJson(sent.first())["ids"] == Json::parse("[30,10,20]"));
 
         // The first drink goes last; the other categories are not touched.
         CatalogCategorySection *drinks = list->sectionFor(20);
@@ -256,8 +257,8 @@ private slots:
         QCOMPARE(drinks->tiles().last()->productId(), 201);
         QVERIFY(QTest::qWaitFor([&] { return !m_server.requestsTo(QStringLiteral("/api/catalog/items/reorder")).isEmpty(); }));
         const Json body = requestJson(m_server.requestsTo(QStringLiteral("/api/catalog/items/reorder")).first());
-        QCOMPARE(body["category_id"], Json(20));
-        QCOMPARE(body["ids"], Json::parse("[202,203,201]"));
+        QVERIFY(body["category_id"] == Json(20));
+        QVERIFY(body["ids"] == Json::parse("[202,203,201]"));
 
         // A drop where the drag began changes nothing and sends nothing.
         m_server.clear();
@@ -287,9 +288,9 @@ private slots:
         }));
         const auto first = m_server.requestsTo(QStringLiteral("/api/catalog/items/101")).first();
         QCOMPARE(first.method, QByteArray("PATCH"));
-        QCOMPARE(requestJson(first), Json::parse(R"({"status":"unavailable"})"));
-        QCOMPARE(requestJson(m_server.requestsTo(QStringLiteral("/api/catalog/items/102")).first()),
-                 Json::parse(R"({"status":"available"})"));
+        QVERIFY(requestJson(first) == Json::parse(R"({"status":"unavailable"})"));
+        QVERIFY(requestJson(m_server.requestsTo(QStringLiteral("/api/catalog/items/102")).first())
+                == Json::parse(R"({"status":"available"})"));
         // Each change reloads the menu.
         QVERIFY(QTest::qWaitFor([&] { return m_server.requestsTo(QStringLiteral("/api/catalog")).size() >= 2; }));
     }
@@ -456,7 +457,7 @@ private slots:
         QVERIFY(page);
         storeSettings().setValue(settingsWith(activationOf(false, false, {false})));
         QTest::mouseClick(page->activationNotice(), Qt::LeftButton);
-        QCOMPARE(currentScreen().value(), PagesEnum(PagesEnum::storeSettings));
+        QVERIFY(AppSettings::currentScreen().value() == PagesEnum(PagesEnum::storeSettings));
     }
 
     // Narrow window: choosing "Duplicar grupo" swaps the list for the copy; closing goes back.

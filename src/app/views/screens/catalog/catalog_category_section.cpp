@@ -37,6 +37,7 @@ CatalogCategorySection::CatalogCategorySection(const CatalogCategory &category, 
     m_name = new CatalogElidedLabel(category.name, header);
     m_name->setObjectName(QStringLiteral("categoryName"));
     AppStyles::subtitle().applyTo(m_name);
+    m_name->setFont(AppStyles::font(16, QFont::DemiBold));
     row->addWidget(m_name, 1);
     m_count = new QLabel(header);
     m_count->setObjectName(QStringLiteral("categoryCount"));

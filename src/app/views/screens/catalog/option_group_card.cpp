@@ -42,6 +42,7 @@ OptionGroupCard::OptionGroupCard(const CatalogOptionGroup &group, bool selected,
     auto *name = new CatalogElidedLabel(group.name.isEmpty() ? QStringLiteral("Sem nome") : group.name, this);
     name->setObjectName(QStringLiteral("groupName"));
     AppStyles::subtitle().applyTo(name);
+    name->setFont(AppStyles::font(15, QFont::DemiBold));
     column->addWidget(name);
     auto *rule = new QLabel(group.ruleLabel(), this);
     rule->setObjectName(QStringLiteral("groupRule"));
@@ -58,6 +59,7 @@ OptionGroupCard::OptionGroupCard(const CatalogOptionGroup &group, bool selected,
         chips->addWidget(m_usage);
     }
     chips->addStretch(1);
+    column->addLayout(chips);
     if (editable) {
         auto *duplicate = new CustomButton(QStringLiteral("Duplicar grupo"), this);
         duplicate->setObjectName(QStringLiteral("duplicateGroup"));
@@ -65,9 +67,8 @@ OptionGroupCard::OptionGroupCard(const CatalogOptionGroup &group, bool selected,
         duplicate->setButtonHeight(28);
         duplicate->setIconShape(AppIcons::copy);
         duplicate->setOnPressed([this] { emit duplicateRequested(m_group); });
-        chips->addWidget(duplicate);
+        column->addWidget(duplicate, 0, Qt::AlignRight);
     }
-    column->addLayout(chips);
 }
 
 QString OptionGroupCard::usageTextFor(const CatalogOptionGroup &group)
