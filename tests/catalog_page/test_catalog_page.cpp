@@ -175,6 +175,7 @@ private slots:
 
         // The empty menu, read-only.
         catalog().setValue(Catalog::fromJson(Json::parse(kEmptyMenu.toStdString())));
+        page->tabs()->setCurrentIndex(0);
         QVERIFY(page->productsEmptyState()->isVisibleTo(page));
         QVERIFY(!page->productsEmptyState()->button());
         QCOMPARE(page->productsEmptyState()->findChild<QLabel *>(QStringLiteral("emptyText"))->text(),
@@ -411,7 +412,7 @@ private slots:
 
         QTest::mouseClick(remove, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return openDialog(m_window->root.get()); }));
-        auto *confirm = openDialog(m_window->root.get())->findChild<CustomButton *>(QStringLiteral("confirmOk"));
+        auto *confirm = openDialog(m_window->root.get())->findChild<QAbstractButton *>(QStringLiteral("confirmOk"));
         QCOMPARE(confirm->text(), QStringLiteral("Excluir"));
         QTest::mouseClick(confirm, Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return !m_server.requestsTo(QStringLiteral("/api/catalog/categories/10")).isEmpty(); }));
@@ -527,9 +528,12 @@ private slots:
         QVERIFY(!page->productsEmptyState()->isVisibleTo(page));
         auto *retry = page->loadError()->findChild<CustomButton *>(QStringLiteral("catalogRetry"));
         QCOMPARE(retry->text(), QStringLiteral("Tentar novamente"));
+        // A single scripted answer repeats: start the script again with the good one.
+        m_server.reset();
         m_server.onJson("GET", "/api/catalog", 200, kMenu);
         QTest::mouseClick(retry, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return catalog().value().has_value(); }, 10000));
+        const bool loaded = QTest::qWaitFor([&] { return catalog().value().has_value(); }, 10000);
+        QVERIFY2(loaded, qPrintable(QStringLiteral("GET catalog sent %1 times").arg(m_server.requestsTo(QStringLiteral("/api/catalog")).size())));
         QVERIFY(!page->loadError()->isVisibleTo(page));
         QCOMPARE(sectionIds(page->categoryList()), (QList<qint64>{10, 20, 30}));
     }
