@@ -8,6 +8,7 @@
 #include "gallery_auth_panels.h"
 #include "gallery_catalog.h"
 #include "gallery_connections.h"
+#include "gallery_catalog_inputs.h"
 
 #include "controllers/controllers_manager.h"
 #include "controllers/printer_controller.h"
@@ -245,6 +246,7 @@ QList<Gallery::Shot> Gallery::shots()
     list << GalleryAuthPanels::shots();
     list << GalleryConnections::shots();
     list << GalleryCatalog::shots();
+    list << GalleryCatalogInputs::shots();
 
     // The pages an operator with big text meets first, and the kit every later page is made of.
     const QStringList large{QStringLiteral("sign-in"),         QStringLiteral("sign-in-narrow"),

@@ -397,6 +397,27 @@ void draw(QPainter &p, AppIcons::Shape shape, const QColor &color)
         p.drawLine(QPointF(13, 7.5), QPointF(16.5, 11));
         break;
     }
+    case AppIcons::place: {
+        // A map pin: a drop pointing down with a hole.
+        QPainterPath pin;
+        pin.moveTo(12, 21);
+        pin.cubicTo(12, 21, 5, 14.5, 5, 9.5);
+        pin.cubicTo(5, 5.5, 8.2, 2.8, 12, 2.8);
+        pin.cubicTo(15.8, 2.8, 19, 5.5, 19, 9.5);
+        pin.cubicTo(19, 14.5, 12, 21, 12, 21);
+        p.drawPath(pin);
+        p.drawEllipse(QPointF(12, 9.5), 2.5, 2.5);
+        break;
+    }
+    case AppIcons::link:
+        // Two chain links, slanted.
+        p.save();
+        p.translate(12, 12);
+        p.rotate(-45);
+        p.drawRoundedRect(QRectF(-9.5, -3.5, 10, 7), 3.5, 3.5);
+        p.drawRoundedRect(QRectF(-0.5, -3.5, 10, 7), 3.5, 3.5);
+        p.restore();
+        break;
     default:
         break;
     }

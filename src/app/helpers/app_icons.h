@@ -28,6 +28,8 @@ public:
         restaurant,
         // The menu page: drag handle, pause and resume selling, rename
         dragHandle, pause, play, edit,
+        // Store address and storefront link
+        place, link,
     };
 
     static QPixmap pixmap(Shape shape, const QColor &color, int size = 20, qreal devicePixelRatio = 2.0);
