@@ -11,6 +11,7 @@
 #include "repositories/global_state.h"
 #include "run_task.h"
 #include "test_env.h"
+#include "views/components/catalog_inputs/copyable_link.h"
 #include "views/components/inputs/custom_button.h"
 #include "views/screens/catalog/catalog_activation_notice.h"
 #include "views/screens/catalog/catalog_add_product_band.h"
@@ -158,6 +159,9 @@ private slots:
         QVERIFY(page);
         QVERIFY(!page->editable());
         QCOMPARE(page->title()->text(), QStringLiteral("Pizzaria Bella"));
+        QVERIFY(page->copyableLink() && page->copyableLink()->isVisibleTo(page));
+        QCOMPARE(page->copyableLink()->link(), QStringLiteral("https://loja.exemplo.com.br/bella"));
+        QVERIFY(!page->caption()->isVisibleTo(page));
         QVERIFY(page->findChildren<CatalogDragHandle *>().isEmpty());
         QVERIFY(page->findChildren<CatalogHoverIcon *>().isEmpty());
         QVERIFY(page->findChildren<CatalogAddProductBand *>().isEmpty());

@@ -15,6 +15,7 @@
 #include "option_group_view.h"
 #include "repositories/catalog_state.h"
 #include "repositories/global_state.h"
+#include "views/components/catalog_inputs/copyable_link.h"
 #include "views/components/inputs/custom_button.h"
 #include "views/components/skeleton_shimmer.h"
 
@@ -86,11 +87,6 @@ CatalogScreen::CatalogScreen(QWidget *parent, bool load)
     m_linkWidget = new QWidget(m_content);
     auto *linkRow = new QHBoxLayout(m_linkWidget);
     linkRow->setContentsMargins(0, 0, 0, 0);
-    m_link = new QLabel(m_linkWidget);
-    m_link->setObjectName(QStringLiteral("storefrontLink"));
-    m_link->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    AppStyles::itemLabel().withColor(AppColors::primary()).applyTo(m_link);
-    linkRow->addWidget(m_link);
     linkRow->addStretch(1);
     header->addWidget(m_linkWidget);
     m_caption = new QLabel(QStringLiteral("Monte o cardápio para publicá-lo depois."), m_content);
@@ -263,8 +259,12 @@ void CatalogScreen::rebuildHeader(const std::optional<Catalog> &held)
     const bool hasLink = held && held->merchant.storefrontUrl && !held->merchant.storefrontUrl->isEmpty();
     m_linkWidget->setVisible(hasLink);
     m_caption->setVisible(!hasLink);
-    if (hasLink)
-        m_link->setText(*held->merchant.storefrontUrl);
+    if (hasLink && (!m_copyLink || m_copyLink->link() != *held->merchant.storefrontUrl)) {
+        delete m_copyLink;
+        m_copyLink = new CopyableLink(*held->merchant.storefrontUrl, false, m_linkWidget);
+        m_copyLink->setObjectName(QStringLiteral("storefrontLink"));
+        static_cast<QHBoxLayout *>(m_linkWidget->layout())->insertWidget(0, m_copyLink);
+    }
 }
 
 void CatalogScreen::rebuildNotice()

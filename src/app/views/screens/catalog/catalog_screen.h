@@ -3,6 +3,7 @@
 #include "models/catalog/catalog.h"
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@ class CatalogActivationNotice;
 class CatalogCategoryList;
 class CatalogComplementsTab;
 class CatalogController;
+class CopyableLink;
 class CatalogEmptyState;
 class CustomButton;
 class QLabel;
@@ -33,7 +35,7 @@ public:
     CatalogController *controller() const { return m_controller.get(); }
 
     QLabel *title() const { return m_title; }
-    QLabel *linkLabel() const { return m_link; }
+    CopyableLink *copyableLink() const { return m_copyLink; }
     QWidget *linkWidget() const { return m_linkWidget; }
     QLabel *caption() const { return m_caption; }
     CatalogActivationNotice *activationNotice() const { return m_notice; }
@@ -86,7 +88,7 @@ private:
     QWidget *m_content = nullptr;
     QLabel *m_title = nullptr;
     QWidget *m_linkWidget = nullptr;
-    QLabel *m_link = nullptr;
+    QPointer<CopyableLink> m_copyLink;
     QLabel *m_caption = nullptr;
     CatalogActivationNotice *m_notice = nullptr;
     QTabBar *m_tabs = nullptr;
