@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/catalog/catalog.h"
+#include "views/components/catalog_inputs/copyable_link.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -12,7 +13,7 @@ class CatalogActivationNotice;
 class CatalogCategoryList;
 class CatalogComplementsTab;
 class CatalogController;
-class CopyableLink;
+
 class CatalogEmptyState;
 class CustomButton;
 class QLabel;
