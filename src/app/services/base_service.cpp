@@ -7,6 +7,7 @@
 #include "repositories/global_state.h"
 
 #include <QCoroNetworkReply>
+#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -76,39 +77,64 @@ QUrl BaseService::resolve(const QString &path, const QueryItems &query) const
     return url;
 }
 
-QCoro::Task<HttpResponse> BaseService::send(QByteArray verb, QString path, QueryItems query,
-                                            std::optional<QByteArray> body, QByteArray contentType)
+QNetworkRequest BaseService::buildRequest(const QUrl &url, bool withContentType) const
 {
-    const QUrl url = resolve(path, query);
     QNetworkRequest request(url);
-    for (const auto &[name, value] : m_headers)
+    for (const auto &[name, value] : m_headers) {
+        if (!withContentType && name == "content-type")
+            continue;
         request.setRawHeader(name, value);
-    if (!contentType.isEmpty())
-        request.setRawHeader("content-type", contentType);
+    }
     request.setTransferTimeout(BuildSettings::httpTimeoutMs());
     if (!m_followRedirects)
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
 
-    ReplyPtr reply(body ? sharedNetworkAccess().sendCustomRequest(request, verb, *body)
-                        : sharedNetworkAccess().sendCustomRequest(request, verb));
-    co_await reply.get();
-
+HttpResponse BaseService::readReply(QNetworkReply &reply, const QByteArray &verb, const QUrl &url)
+{
     // A reset or time-out after the headers leaves a status and a cut body: still a failure.
-    if (failedInTransport(*reply)) {
-        qCInfo(lcHttp).noquote() << verb << url.toString(QUrl::RemoveQuery) << "falhou:" << reply->errorString();
-        throw transportErrorOf(*reply);
+    if (failedInTransport(reply)) {
+        qCInfo(lcHttp).noquote() << verb << url.toString(QUrl::RemoveQuery) << "falhou:" << reply.errorString();
+        throw transportErrorOf(reply);
     }
 
     HttpResponse response;
-    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    response.body = reply->readAll();
+    response.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.body = reply.readAll();
     response.json = Json::parse(response.body.constData(), response.body.constData() + response.body.size(), nullptr,
                                 false);
     response.isJson = !response.json.is_discarded();
     if (!response.isJson)
         response.json = nullptr;
     qCDebug(lcHttp).noquote() << verb << url.toString(QUrl::RemoveQuery) << "->" << response.status;
-    co_return response;
+    return response;
+}
+
+QCoro::Task<HttpResponse> BaseService::send(QByteArray verb, QString path, QueryItems query,
+                                            std::optional<QByteArray> body, QByteArray contentType)
+{
+    const QUrl url = resolve(path, query);
+    QNetworkRequest request = buildRequest(url, true);
+    if (!contentType.isEmpty())
+        request.setRawHeader("content-type", contentType);
+
+    ReplyPtr reply(body ? sharedNetworkAccess().sendCustomRequest(request, verb, *body)
+                        : sharedNetworkAccess().sendCustomRequest(request, verb));
+    co_await reply.get();
+    co_return readReply(*reply, verb, url);
+}
+
+QCoro::Task<HttpResponse> BaseService::postMultipart(QString path, std::unique_ptr<QHttpMultiPart> form)
+{
+    const QUrl url = resolve(path, {});
+    // Without a content type of ours the manager sets multipart/form-data with its boundary.
+    const QNetworkRequest request = buildRequest(url, false);
+    ReplyPtr reply(sharedNetworkAccess().post(request, form.get()));
+    // The reply reads the parts while it sends them; it owns them from here on.
+    form.release()->setParent(reply.get());
+    co_await reply.get();
+    co_return readReply(*reply, QByteArrayLiteral("POST"), url);
 }
 
 QCoro::Task<HttpResponse> BaseService::get(QString path, QueryItems query)

@@ -8,9 +8,13 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
+#include <memory>
 #include <optional>
 
+class QHttpMultiPart;
 class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
 
 struct HttpResponse {
     int status = 0;
@@ -50,6 +54,8 @@ protected:
     QCoro::Task<HttpResponse> del(QString path, std::optional<Json> body = std::nullopt);
     // application/x-www-form-urlencoded body.
     QCoro::Task<HttpResponse> postForm(QString path, QueryItems form);
+    // multipart/form-data body, sent with POST; the manager writes the boundary into the content type.
+    QCoro::Task<HttpResponse> postMultipart(QString path, std::unique_ptr<QHttpMultiPart> form);
     QCoro::Task<HttpResponse> send(QByteArray verb, QString path, QueryItems query, std::optional<QByteArray> body,
                                    QByteArray contentType);
 
@@ -64,6 +70,8 @@ protected:
     void setFollowRedirects(bool follow) { m_followRedirects = follow; }
 
 private:
+    QNetworkRequest buildRequest(const QUrl &url, bool withContentType) const;
+    static HttpResponse readReply(QNetworkReply &reply, const QByteArray &verb, const QUrl &url);
     QUrl resolve(const QString &path, const QueryItems &query) const;
 
     QUrl m_baseUrl;

@@ -2,30 +2,30 @@
 
 #include "catalog_json.h"
 
-using namespace CatalogJson;
+namespace cj = CatalogJson;
 
 CatalogMerchant CatalogMerchant::fromJson(const Json &json)
 {
-    requireInt(json, "id");
+    cj::requireInt(json, "id");
     CatalogMerchant m;
-    m.name = stringOr(json, "name", {});
-    optString(json, "slug");
-    m.storefrontUrl = optString(json, "storefront_url");
+    m.name = cj::stringOr(json, "name", {});
+    cj::optString(json, "slug");
+    m.storefrontUrl = cj::optString(json, "storefront_url");
     return m;
 }
 
 Catalog Catalog::fromJson(const Json &json)
 {
-    expectObject(json, "catalog");
-    const Json &body = requireObject(json, "catalog");
-    requireInt(body, "id");
+    cj::expectObject(json, "catalog");
+    const Json &body = cj::requireObject(json, "catalog");
+    cj::requireInt(body, "id");
     Catalog c;
-    c.name = stringOr(body, "name", {});
-    c.categories = listOf<CatalogCategory>(optList(body, "categories"), &CatalogCategory::fromJson);
-    c.optionGroups = listOf<CatalogOptionGroup>(optList(body, "option_groups"), &CatalogOptionGroup::fromJson);
-    c.merchant = CatalogMerchant::fromJson(requireObject(json, "merchant"));
-    c.availableTags = valueLabels(optList(json, "available_tags"));
-    c.availabilities = listOf<StoreAvailability>(optList(json, "availabilities"), &StoreAvailability::fromJson);
+    c.name = cj::stringOr(body, "name", {});
+    c.categories = cj::listOf<CatalogCategory>(cj::optList(body, "categories"), &CatalogCategory::fromJson);
+    c.optionGroups = cj::listOf<CatalogOptionGroup>(cj::optList(body, "option_groups"), &CatalogOptionGroup::fromJson);
+    c.merchant = CatalogMerchant::fromJson(cj::requireObject(json, "merchant"));
+    c.availableTags = cj::valueLabels(cj::optList(json, "available_tags"));
+    c.availabilities = cj::listOf<StoreAvailability>(cj::optList(json, "availabilities"), &StoreAvailability::fromJson);
     return c;
 }
 

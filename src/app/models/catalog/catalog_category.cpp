@@ -2,20 +2,20 @@
 
 #include "catalog_json.h"
 
-using namespace CatalogJson;
+namespace cj = CatalogJson;
 
 CatalogCategory CatalogCategory::fromJson(const Json &json)
 {
-    expectObject(json, "categories");
+    cj::expectObject(json, "categories");
     CatalogCategory c;
-    c.id = requireInt(json, "id");
-    optInt(json, "parent_id");
-    c.name = stringOr(json, "name", {});
-    c.description = optString(json, "description");
+    c.id = cj::requireInt(json, "id");
+    cj::optInt(json, "parent_id");
+    c.name = cj::stringOr(json, "name", {});
+    c.description = cj::optString(json, "description");
     c.status = catalogStatusFromName(JsonRead::optText(json, "status").value_or(QString()));
-    c.availabilityId = optInt(json, "availability_id");
-    c.children = listOf<CatalogCategory>(optList(json, "children"), &CatalogCategory::fromJson);
-    c.items = listOf<CatalogProduct>(optList(json, "items"), &CatalogProduct::fromJson);
+    c.availabilityId = cj::optInt(json, "availability_id");
+    c.children = cj::listOf<CatalogCategory>(cj::optList(json, "children"), &CatalogCategory::fromJson);
+    c.items = cj::listOf<CatalogProduct>(cj::optList(json, "items"), &CatalogProduct::fromJson);
     return c;
 }
 

@@ -2,20 +2,20 @@
 
 #include "catalog_json.h"
 
-using namespace CatalogJson;
+namespace cj = CatalogJson;
 
 CatalogOption CatalogOption::fromJson(const Json &json)
 {
-    expectObject(json, "options");
+    cj::expectObject(json, "options");
     CatalogOption o;
-    o.id = optInt(json, "id");
-    o.itemId = optInt(json, "item_id");
-    o.name = stringOr(json, "name", {});
-    o.priceCents = intOr(json, "price_cents", 0);
-    o.defaultQuantity = intOr(json, "default_quantity", 0);
-    o.maxPermitted = intOr(json, "max_permitted", 1);
+    o.id = cj::optInt(json, "id");
+    o.itemId = cj::optInt(json, "item_id");
+    o.name = cj::stringOr(json, "name", {});
+    o.priceCents = cj::intOr(json, "price_cents", 0);
+    o.defaultQuantity = cj::intOr(json, "default_quantity", 0);
+    o.maxPermitted = cj::intOr(json, "max_permitted", 1);
     o.status = catalogStatusFromName(JsonRead::optText(json, "status").value_or(QString()));
-    o.imageUrl = optString(json, "image_url");
+    o.imageUrl = cj::optString(json, "image_url");
     return o;
 }
 

@@ -2,22 +2,22 @@
 
 #include "catalog_json.h"
 
-using namespace CatalogJson;
+namespace cj = CatalogJson;
 
 CatalogOptionGroup CatalogOptionGroup::fromJson(const Json &json)
 {
-    expectObject(json, "option_groups");
+    cj::expectObject(json, "option_groups");
     CatalogOptionGroup g;
-    g.id = optInt(json, "id");
-    g.name = stringOr(json, "name", {});
-    g.description = optString(json, "description");
+    g.id = cj::optInt(json, "id");
+    g.name = cj::stringOr(json, "name", {});
+    g.description = cj::optString(json, "description");
     g.status = catalogStatusFromName(JsonRead::optText(json, "status").value_or(QString()));
-    g.minPermitted = intOr(json, "min_permitted", 0);
-    g.maxPermitted = intOr(json, "max_permitted", 1);
+    g.minPermitted = cj::intOr(json, "min_permitted", 0);
+    g.maxPermitted = cj::intOr(json, "max_permitted", 1);
     g.priceMethod = optionGroupPriceMethodFromName(JsonRead::optText(json, "price_method").value_or(QString()));
-    g.groupType = stringOr(json, "group_type", QStringLiteral("default"));
-    g.usedIn = optInt(json, "used_in");
-    g.options = listOf<CatalogOption>(optList(json, "options"), &CatalogOption::fromJson);
+    g.groupType = cj::stringOr(json, "group_type", QStringLiteral("default"));
+    g.usedIn = cj::optInt(json, "used_in");
+    g.options = cj::listOf<CatalogOption>(cj::optList(json, "options"), &CatalogOption::fromJson);
     return g;
 }
 

@@ -2,11 +2,11 @@
 
 #include "catalog_json.h"
 
-using namespace CatalogJson;
+namespace cj = CatalogJson;
 
 namespace {
 // Lenient: a text that does not parse is no date. The day is the one written, whatever the zone.
-std::optional<QDate> readDate(const Json &obj, const char *key)
+std::optional<QDate> availabilityDate(const Json &obj, const char *key)
 {
     const auto text = JsonRead::optText(obj, key);
     if (!text || !JsonRead::parseDateTime(*text))
@@ -15,7 +15,7 @@ std::optional<QDate> readDate(const Json &obj, const char *key)
     return date.isValid() ? std::optional<QDate>(date) : std::nullopt;
 }
 
-Json dateJson(const std::optional<QDate> &date)
+Json availabilityDateJson(const std::optional<QDate> &date)
 {
     return date ? Json(date->toString(Qt::ISODate).toStdString()) : Json();
 }
@@ -23,16 +23,16 @@ Json dateJson(const std::optional<QDate> &date)
 
 StoreAvailability StoreAvailability::fromJson(const Json &json)
 {
-    expectObject(json, "availabilities");
+    cj::expectObject(json, "availabilities");
     StoreAvailability a;
-    a.id = optInt(json, "id");
-    a.name = stringOr(json, "name", {});
-    a.startDate = readDate(json, "start_date");
-    a.endDate = readDate(json, "end_date");
-    a.hours = listOf<StoreHour>(optList(json, "hours"), &StoreHour::fromJson);
-    if (const Json *usedBy = optObject(json, "used_by")) {
-        a.usedByItems = intOr(*usedBy, "items", 0);
-        a.usedByCategories = intOr(*usedBy, "categories", 0);
+    a.id = cj::optInt(json, "id");
+    a.name = cj::stringOr(json, "name", {});
+    a.startDate = availabilityDate(json, "start_date");
+    a.endDate = availabilityDate(json, "end_date");
+    a.hours = cj::listOf<StoreHour>(cj::optList(json, "hours"), &StoreHour::fromJson);
+    if (const Json *usedBy = cj::optObject(json, "used_by")) {
+        a.usedByItems = cj::intOr(*usedBy, "items", 0);
+        a.usedByCategories = cj::intOr(*usedBy, "categories", 0);
     }
     return a;
 }
@@ -41,8 +41,8 @@ Json StoreAvailability::toJson() const
 {
     Json out = Json::object();
     out["name"] = name.trimmed().toStdString();
-    out["start_date"] = dateJson(startDate);
-    out["end_date"] = dateJson(endDate);
+    out["start_date"] = availabilityDateJson(startDate);
+    out["end_date"] = availabilityDateJson(endDate);
     out["hours"] = StoreHour::listToJson(hours);
     return out;
 }

@@ -3,39 +3,39 @@
 #include "catalog_json.h"
 #include "helpers/money.h"
 
-using namespace CatalogJson;
+namespace cj = CatalogJson;
 
 CouponReport CouponReport::fromJson(const Json &json)
 {
     CouponReport r;
-    r.usos = intOr(json, "usos", 0);
-    r.descontoCents = intOr(json, "desconto_cents", 0);
-    r.receitaCents = intOr(json, "receita_cents", 0);
-    r.novos = intOr(json, "novos", 0);
-    r.voltaram = intOr(json, "voltaram", 0);
+    r.usos = cj::intOr(json, "usos", 0);
+    r.descontoCents = cj::intOr(json, "desconto_cents", 0);
+    r.receitaCents = cj::intOr(json, "receita_cents", 0);
+    r.novos = cj::intOr(json, "novos", 0);
+    r.voltaram = cj::intOr(json, "voltaram", 0);
     return r;
 }
 
 StoreCoupon StoreCoupon::fromJson(const Json &json)
 {
-    expectObject(json, "coupons");
+    cj::expectObject(json, "coupons");
     StoreCoupon c;
-    c.id = optInt(json, "id");
-    c.code = stringOr(json, "code", {});
-    c.type = stringOr(json, "type", QStringLiteral("fixed"));
-    optString(json, "type_label");
-    c.valueCents = optInt(json, "value_cents");
-    c.percent = optInt(json, "percent");
-    c.maxDiscountCents = optInt(json, "max_discount_cents");
-    c.minOrderCents = optInt(json, "min_order_cents");
+    c.id = cj::optInt(json, "id");
+    c.code = cj::stringOr(json, "code", {});
+    c.type = cj::stringOr(json, "type", QStringLiteral("fixed"));
+    cj::optString(json, "type_label");
+    c.valueCents = cj::optInt(json, "value_cents");
+    c.percent = cj::optInt(json, "percent");
+    c.maxDiscountCents = cj::optInt(json, "max_discount_cents");
+    c.minOrderCents = cj::optInt(json, "min_order_cents");
     c.startsAt = JsonRead::optDateTime(json, "starts_at");
     c.endsAt = JsonRead::optDateTime(json, "ends_at");
-    c.maxUses = optInt(json, "max_uses");
+    c.maxUses = cj::optInt(json, "max_uses");
     c.oncePerCustomer = JsonRead::strictFlag(json, "once_per_customer");
     c.firstOrderOnly = JsonRead::strictFlag(json, "first_order_only");
     c.active = JsonRead::strictFlag(json, "active");
-    c.uses = intOr(json, "uses", 0);
-    if (const Json *report = optObject(json, "report"))
+    c.uses = cj::intOr(json, "uses", 0);
+    if (const Json *report = cj::optObject(json, "report"))
         c.report = CouponReport::fromJson(*report);
     return c;
 }
