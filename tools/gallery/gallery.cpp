@@ -6,6 +6,7 @@
 #include "gallery_express.h"
 #include "gallery_board_controls.h"
 #include "gallery_auth_panels.h"
+#include "gallery_catalog.h"
 #include "gallery_connections.h"
 #include "gallery_catalog_inputs.h"
 
@@ -244,6 +245,7 @@ QList<Gallery::Shot> Gallery::shots()
     list << GalleryExpress::shots();
     list << GalleryAuthPanels::shots();
     list << GalleryConnections::shots();
+    list << GalleryCatalog::shots();
     list << GalleryCatalogInputs::shots();
 
     // The pages an operator with big text meets first, and the kit every later page is made of.

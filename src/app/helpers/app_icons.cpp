@@ -364,6 +364,39 @@ void draw(QPainter &p, AppIcons::Shape shape, const QColor &color)
         p.drawLine(QPointF(10, 10), QPointF(10, 17));
         p.drawLine(QPointF(14, 10), QPointF(14, 17));
         break;
+    case AppIcons::dragHandle:
+        // Two columns of three dots: a grip, not a menu.
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        for (double x : {9.0, 15.0})
+            for (double y : {6.0, 12.0, 18.0})
+                p.drawEllipse(QPointF(x, y), 1.7, 1.7);
+        break;
+    case AppIcons::pause:
+        p.drawLine(QPointF(9, 6), QPointF(9, 18));
+        p.drawLine(QPointF(15, 6), QPointF(15, 18));
+        break;
+    case AppIcons::play: {
+        QPainterPath path;
+        path.moveTo(8, 5.5);
+        path.lineTo(18.5, 12);
+        path.lineTo(8, 18.5);
+        path.closeSubpath();
+        p.drawPath(path);
+        break;
+    }
+    case AppIcons::edit: {
+        QPainterPath path;
+        path.moveTo(4.5, 19.5);
+        path.lineTo(5.5, 15);
+        path.lineTo(15.5, 5);
+        path.lineTo(19, 8.5);
+        path.lineTo(9, 18.5);
+        path.closeSubpath();
+        p.drawPath(path);
+        p.drawLine(QPointF(13, 7.5), QPointF(16.5, 11));
+        break;
+    }
     case AppIcons::place: {
         // A map pin: a drop pointing down with a hole.
         QPainterPath pin;

@@ -26,6 +26,8 @@ public:
         trash,
         // Products without a picture
         restaurant,
+        // The menu page: drag handle, pause and resume selling, rename
+        dragHandle, pause, play, edit,
         // Store address and storefront link
         place, link,
     };

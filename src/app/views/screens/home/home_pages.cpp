@@ -4,6 +4,7 @@
 #include "views/components/navigation/side_bar.h"
 #include "views/components/orders/novo_pedido_button.h"
 #include "views/components/page_placeholder.h"
+#include "views/screens/catalog/catalog_screen.h"
 #include "views/screens/orders/order_screen.h"
 #include "views/screens/printers/printers_page.h"
 #include "views/screens/provider/providers_screen.h"
@@ -17,6 +18,8 @@ QWidget *build(PagesEnum page, QWidget *parent, bool load)
         return new PrintersPage(parent);
     if (page == PagesEnum(PagesEnum::providers))
         return new ProvidersScreen(parent, load);
+    if (page == PagesEnum(PagesEnum::catalog))
+        return new CatalogScreen(parent, load);
     auto *placeholder = new PagePlaceholder(page.title(), SideBar::iconFor(page), parent);
     placeholder->setObjectName(QStringLiteral("page_") + page.name());
     return placeholder;
