@@ -19,6 +19,8 @@ CatalogEmptyState::CatalogEmptyState(const QString &title, const QString &text, 
     column->setContentsMargins(32, 36, 32, 36);
     column->setSpacing(10);
     column->setAlignment(Qt::AlignHCenter);
+    // Title, text and button stay together in the middle of however tall the card is.
+    column->addStretch(1);
     auto *titleLabel = new QLabel(title, this);
     titleLabel->setObjectName(QStringLiteral("emptyTitle"));
     titleLabel->setAlignment(Qt::AlignCenter);
@@ -28,6 +30,8 @@ CatalogEmptyState::CatalogEmptyState(const QString &title, const QString &text, 
     textLabel->setObjectName(QStringLiteral("emptyText"));
     textLabel->setAlignment(Qt::AlignCenter);
     textLabel->setWordWrap(true);
+    // A wrapped label is sized by its narrowest reading; give it a line worth reading.
+    textLabel->setMinimumWidth(360);
     textLabel->setMaximumWidth(520);
     AppStyles::itemLabel().withColor(AppColors::textMuted()).applyTo(textLabel);
     column->addWidget(textLabel, 0, Qt::AlignHCenter);
@@ -40,4 +44,5 @@ CatalogEmptyState::CatalogEmptyState(const QString &title, const QString &text, 
         column->addSpacing(8);
         column->addWidget(m_button, 0, Qt::AlignHCenter);
     }
+    column->addStretch(1);
 }
