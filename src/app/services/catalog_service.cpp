@@ -97,6 +97,13 @@ CatalogService::FormFields CatalogService::multipartFields(const Json &payload)
     return out;
 }
 
+QCoro::Task<HttpResponse> CatalogService::putOrPost(QString path, Json body, bool update)
+{
+    if (update)
+        co_return co_await put(path, std::move(body));
+    co_return co_await post(path, std::move(body));
+}
+
 QCoro::Task<HttpResponse> CatalogService::sendForm(QString path, const Json &payload, bool update, QList<FilePart> files)
 {
     auto form = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
@@ -170,10 +177,9 @@ QCoro::Task<CatalogProduct> CatalogService::saveProduct(Json payload, std::optio
         QList<FilePart> files;
         files.push_back({QStringLiteral("image"), *imageFilename, *imageBytes});
         response = co_await sendForm(path, payload, id.has_value(), std::move(files));
-    } else if (id)
-        response = co_await put(path, std::move(payload));
-    else
-        response = co_await post(path, std::move(payload));
+    } else {
+        response = co_await putOrPost(path, std::move(payload), id.has_value());
+    }
     expectStatus(response, 200, 201);
     co_return CatalogProduct::fromJson(response.json);
 }
@@ -208,11 +214,7 @@ QCoro::Task<CatalogCategory> CatalogService::saveCategory(QString name, std::opt
     body["description"] = description ? Json(description->toStdString()) : Json();
     body["availability_id"] = availabilityId ? Json(*availabilityId) : Json();
     const QString path = catalogPath("categories", id);
-    HttpResponse response;
-    if (id)
-        response = co_await put(path, std::move(body));
-    else
-        response = co_await post(path, std::move(body));
+    const HttpResponse response = co_await putOrPost(path, std::move(body), id.has_value());
     expectStatus(response, 200, 201);
     co_return CatalogCategory::fromJson(response.json);
 }
@@ -245,10 +247,8 @@ QCoro::Task<CatalogOptionGroup> CatalogService::saveOptionGroup(CatalogOptionGro
                                  option.imageFilename.value_or(QStringLiteral("foto.jpg")), *option.imageBytes});
         }
         response = co_await sendForm(path, body, group.id.has_value(), std::move(files));
-    } else if (group.id) {
-        response = co_await put(path, std::move(body));
     } else {
-        response = co_await post(path, std::move(body));
+        response = co_await putOrPost(path, std::move(body), group.id.has_value());
     }
     expectStatus(response, 200, 201);
     co_return CatalogOptionGroup::fromJson(response.json);
@@ -298,11 +298,7 @@ QCoro::Task<QList<StoreAvailability>> CatalogService::getAvailabilities()
 QCoro::Task<StoreAvailability> CatalogService::saveAvailability(Json payload, std::optional<qint64> id)
 {
     const QString path = catalogPath("availabilities", id);
-    HttpResponse response;
-    if (id)
-        response = co_await put(path, std::move(payload));
-    else
-        response = co_await post(path, std::move(payload));
+    const HttpResponse response = co_await putOrPost(path, std::move(payload), id.has_value());
     expectStatus(response, 200, 201);
     co_return StoreAvailability::fromJson(response.json);
 }
@@ -328,11 +324,7 @@ QCoro::Task<CouponList> CatalogService::getCoupons()
 QCoro::Task<StoreCoupon> CatalogService::saveCoupon(Json payload, std::optional<qint64> id)
 {
     const QString path = catalogPath("coupons", id);
-    HttpResponse response;
-    if (id)
-        response = co_await put(path, std::move(payload));
-    else
-        response = co_await post(path, std::move(payload));
+    const HttpResponse response = co_await putOrPost(path, std::move(payload), id.has_value());
     expectStatus(response, 200, 201);
     co_return StoreCoupon::fromJson(response.json);
 }

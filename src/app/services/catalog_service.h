@@ -85,5 +85,7 @@ private:
         QByteArray bytes;
     };
     QCoro::Task<HttpResponse> sendForm(QString path, const Json &payload, bool update, QList<FilePart> files);
+    // A record with an id is updated in place; a new one is created.
+    QCoro::Task<HttpResponse> putOrPost(QString path, Json body, bool update);
     static StorefrontStatus publishStorefront(const HttpResponse &response);
 };
