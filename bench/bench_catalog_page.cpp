@@ -208,6 +208,7 @@ int main(int argc, char **argv)
     tick.start();
     std::vector<double> applyMs;
     int published = 0;
+    qint64 lastPublished = 0;
     QTimer publisher;
     publisher.setInterval(40);
     QObject::connect(&publisher, &QTimer::timeout, [&] {
@@ -217,10 +218,12 @@ int main(int argc, char **argv)
         one.start();
         catalog().setValue(reloads[published++]);
         applyMs.push_back(one.nsecsElapsed() / 1e6);
+        lastPublished = gapClock.elapsed();
     });
     last = gapClock.elapsed();
     publisher.start();
-    while (published < reloads.size() || gapClock.elapsed() - last < 100)
+    // Runs on 100 ms past the last reload, so a stall that the last one causes is seen too.
+    while (published < reloads.size() || gapClock.elapsed() - lastPublished < 100)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     std::sort(applyMs.begin(), applyMs.end());
     std::printf("  longest stall: %lld ms\n  one reload applied to the page: median %.1f ms, worst %.1f ms\n", worst,
