@@ -1,28 +1,67 @@
-#include "host_bridge.h"
-#include "main/app_main.h"
-#include "main/ridodor_application.h"
+// The ridodor program: chooses the application library (the newest signed patch, or the one
+// installed with the program), loads it, then enters the host.
+#include "patch_choice.h"
 
-#include <QMainWindow>
+#include <QByteArray>
+#include <QFile>
+#include <cstdio>
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+QByteArray launcherFolder()
+{
+    char buffer[4096];
+    const ssize_t size = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (size <= 0)
+        return ".";
+    QByteArray path(buffer, size);
+    return path.left(path.lastIndexOf('/'));
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
-    // The counter window's browser engine (a plugin loaded later) shares GL contexts with us;
-    // Qt wants that said before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    RidodorApplication app(argc, argv);
-    QMainWindow window;
-
-    HostBridge bridge;
-    const QStringList arguments = app.arguments();
-    // An address given on the command line (a deep link) carries the hand-over token.
-    for (const QString &argument : arguments.mid(1)) {
-        if (!argument.startsWith(QLatin1String("--"))) {
-            bridge.setInitialToken(HostBridge::tokenFromAddress(argument));
-            break;
+#ifdef RIDODOR_LAUNCHER_TEST_KEY
+    // The tests' launcher trusts the tests' key instead of the build's.
+    PatchChoice patches(PatchChoice::folderForThisBuild(), QStringLiteral(RIDODOR_LAUNCHER_TEST_KEY));
+#else
+    PatchChoice patches = PatchChoice::forThisBuild();
+#endif
+    void *library = nullptr;
+    const QString patch = patches.choose();
+    if (!patch.isEmpty()) {
+        library = ::dlopen(QFile::encodeName(patch).constData(), RTLD_NOW | RTLD_GLOBAL);
+        if (library) {
+            std::fprintf(stderr, "ridodor: patch %d loaded\n", patches.currentPatch());
+        } else {
+            std::fprintf(stderr, "ridodor: patch %d set aside, it does not load: %s\n", patches.currentPatch(), ::dlerror());
+            patches.loadFailed();
         }
     }
-    bridge.install();
-
-    ridodorAppMain(&window, arguments);
-    return app.exec();
+    // The installed library: beside the program once installed, else where the build left it
+    // (named in full: under the address sanitizer dlopen does not see the program's run path).
+    const QByteArray installed[] = {launcherFolder() + "/libridodor-app.so", RIDODOR_BUILT_APP_LIBRARY};
+    for (const QByteArray &candidate : installed) {
+        if (!library && QFile::exists(QFile::decodeName(candidate)))
+            library = ::dlopen(candidate.constData(), RTLD_NOW | RTLD_GLOBAL);
+    }
+    if (!library) {
+        std::fprintf(stderr, "ridodor: the application library does not load: %s\n", ::dlerror());
+        return 1;
+    }
+    // The host needs "libridodor-app.so": the library loaded above already answers to that name.
+    const QByteArray hostPath = launcherFolder() + "/libridodor-host.so";
+    void *host = ::dlopen(hostPath.constData(), RTLD_NOW | RTLD_GLOBAL);
+    if (!host) {
+        std::fprintf(stderr, "ridodor: %s\n", ::dlerror());
+        return 1;
+    }
+    using Entry = int (*)(int, char **);
+    auto entry = reinterpret_cast<Entry>(::dlsym(host, "ridodorHostMain"));
+    if (!entry) {
+        std::fprintf(stderr, "ridodor: %s\n", ::dlerror());
+        return 1;
+    }
+    return entry(argc, argv);
 }

@@ -292,6 +292,10 @@ private slots:
         QCOMPARE(updater.installedPatch(), 2);
         QCOMPARE(modeOf(updater.patchesFolder()), 0700);
         QCOMPARE(modeOf(updater.patchesFolder() + QStringLiteral("/patch-2.bin")), 0600);
+        // Its signature stays beside it, for the check at every load.
+        QFile signature(updater.patchesFolder() + QStringLiteral("/patch-2.bin.sig"));
+        QVERIFY(signature.open(QIODevice::ReadOnly));
+        QCOMPARE(signature.readAll(), sign(patch, m_keys.secretKey));
         QVERIFY(downloadFolders().isEmpty());
         QCOMPARE(TestTasks::run(updater.checkStatus()), PatchUpdater::Status::upToDate);
         QCOMPARE(TestTasks::run(PatchUpdater(QStringLiteral("")).checkStatus()), PatchUpdater::Status::upToDate);

@@ -113,6 +113,7 @@ QCoro::Task<QString> FileDownload::signedToFile(QUrl url, QString fileName)
 {
     const QString folder = AppPaths::makeFreshPrivateFolder(kDownloadFolderPrefix);
     const QString path = folder + QLatin1Char('/') + fileName;
+    QPointer<FileDownload> self(this);
     try {
         co_await toFile(url, path);
         QUrl signatureUrl = url;
@@ -122,6 +123,8 @@ QCoro::Task<QString> FileDownload::signedToFile(QUrl url, QString fileName)
         // Nothing downloaded runs unless it carries our signature.
         if (!SignatureVerifier::verifyFile(path, signature, key))
             throw LocalError(QStringLiteral("O arquivo baixado não tem uma assinatura válida."));
+        if (self)
+            self->m_signature = signature;
     } catch (...) {
         AppPaths::removeWithFreshFolder(path);
         throw;

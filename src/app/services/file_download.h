@@ -20,6 +20,9 @@ public:
     // at url + ".sig" must check against the update key of the build settings, read from the very
     // file that was written. Gives the file's path; a file that fails is deleted with its folder.
     QCoro::Task<QString> signedToFile(QUrl url, QString fileName);
+    // The signature that checked in the last signedToFile: kept beside a patch so the file can be
+    // checked again each time it is loaded.
+    QByteArray signature() const { return m_signature; }
     // Small bodies (signatures, manifests) in memory.
     static QCoro::Task<QByteArray> bytes(QUrl url);
 
@@ -34,4 +37,5 @@ signals:
 
 private:
     static QString &updateKeyForTesting();
+    QByteArray m_signature;
 };

@@ -77,6 +77,10 @@ QCoro::Task<> PatchUpdater::downloadAndInstall()
     AppPaths::removeWithFreshFolder(downloaded);
     if (!moved)
         throw LocalError(QStringLiteral("Não foi possível instalar a atualização."), target);
+    // The program checks the signature again each time it loads the patch.
+    QSaveFile signature(target + QStringLiteral(".sig"));
+    if (!signature.open(QIODevice::WriteOnly) || signature.write(download.signature()) < 0 || !signature.commit())
+        throw LocalError(QStringLiteral("Não foi possível registrar a atualização."), signature.errorString());
     QSaveFile current(folder + QStringLiteral("/current"));
     if (!current.open(QIODevice::WriteOnly) || current.write(QByteArray::number(manifest->patch)) < 0 || !current.commit())
         throw LocalError(QStringLiteral("Não foi possível registrar a atualização."), current.errorString());

@@ -1,0 +1,68 @@
+#include "host_bridge.h"
+#include "main/app_main.h"
+#include "main/ridodor_application.h"
+#include "main/window_controller.h"
+#include "patch_choice.h"
+#include "single_instance.h"
+
+#include <QEvent>
+#include <QMainWindow>
+
+namespace {
+// The first paint of the window: whatever library was loaded, it reached the splash.
+class HostFirstPaint : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            PatchChoice::forThisBuild().started();
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+} // namespace
+
+// The host proper, entered by the launcher once it has loaded the application library.
+extern "C" Q_DECL_EXPORT int ridodorHostMain(int argc, char **argv)
+{
+    // The counter window's browser engine (a plugin loaded later) shares GL contexts with us;
+    // Qt wants that said before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    RidodorApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    // An address given on the command line (a deep link) carries the hand-over token.
+    QString address;
+    for (const QString &argument : arguments.mid(1)) {
+        if (!argument.startsWith(QLatin1String("--"))) {
+            address = argument;
+            break;
+        }
+    }
+
+    // Already running for this user: the running program takes the link and shows itself.
+    if (SingleInstance::sendToRunning(address))
+        return 0;
+    SingleInstance instance;
+    if (instance.listen() == SingleInstance::Listen::otherRunning)
+        return 0;
+
+    QMainWindow window;
+    window.installEventFilter(new HostFirstPaint(&window));
+    HostBridge bridge;
+    bridge.setInitialToken(HostBridge::tokenFromAddress(address));
+    bridge.install();
+    QObject::connect(&instance, &SingleInstance::activated, &window, [&bridge](const QString &link) {
+        if (!link.isEmpty())
+            bridge.deliverToken(HostBridge::tokenFromAddress(link));
+        WindowController::instance().showAndFocus();
+    });
+
+    ridodorAppMain(&window, arguments);
+    return app.exec();
+}
