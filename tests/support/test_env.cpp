@@ -1,5 +1,8 @@
 #include "test_env.h"
 
+#include <QDir>
+#include <QFile>
+
 #include "core/build_settings.h"
 #include "core/timing.h"
 
@@ -8,6 +11,11 @@ TestEnv::TestEnv()
     qputenv("XDG_DATA_HOME", m_dir.path().toUtf8() + "/data");
     qputenv("XDG_CONFIG_HOME", m_dir.path().toUtf8() + "/config");
     qputenv("XDG_CACHE_HOME", m_dir.path().toUtf8() + "/cache");
+    // The program's one-instance socket lives here: programs started by one test never meet
+    // those of another test running beside it.
+    QDir().mkpath(m_dir.path() + QStringLiteral("/runtime"));
+    QFile::setPermissions(m_dir.path() + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", m_dir.path().toUtf8() + "/runtime");
     // No session bus: the file back end is used and can be inspected.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
     Timing::setScale(0.001);
