@@ -49,8 +49,9 @@ extern "C" Q_DECL_EXPORT int ridodorHostMain(int argc, char **argv)
     if (SingleInstance::sendToRunning(address))
         return 0;
     SingleInstance instance;
+    // Two starts at once: the one that lost the socket hands its link to the one that won it.
     if (instance.listen() == SingleInstance::Listen::otherRunning)
-        return 0;
+        return SingleInstance::sendToRunning(address) ? 0 : 1;
 
     QMainWindow window;
     window.installEventFilter(new HostFirstPaint(&window));
