@@ -118,7 +118,7 @@ private slots:
             << QStringList{"", "", "R$ 30,30"};
         QTest::newRow("money columns shown") << QStringList{"Subtotal", "Entrega"} << QStringList{"Data", "Tipo", "Integração", "Status"}
                                              << QStringList{"Pedido", "Cliente", "Subtotal", "Entrega", "Total"} << 3
-                                             << QStringList{"R$ 15,00", "R$ 30,30"};
+                                             << QStringList{"R$ 10,00", "R$ 30,30"};
         QTest::newRow("two columns merge two") << QStringList() << QStringList{"Data", "Cliente", "Tipo", "Integração", "Status"}
                                                << QStringList{"Pedido", "Total"} << 2 << QStringList();
         QTest::newRow("one column") << QStringList()

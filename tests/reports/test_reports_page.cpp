@@ -43,7 +43,7 @@ QStringList reportPageRow(ReportTable *table, int row)
 
 QWidget *reportPageShown(ReportOrdersScreen *page)
 {
-    return page->findChild<QStackedWidget *>()->currentWidget();
+    return page->findChild<QStackedWidget *>(QStringLiteral("reportStack"))->currentWidget();
 }
 } // namespace
 
@@ -207,7 +207,6 @@ private slots:
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().query.value(QStringLiteral("start_date")), QStringLiteral("2025-03-07"));
         QCOMPARE(requests.first().query.value(QStringLiteral("end_date")), QStringLiteral("2025-03-14"));
-        tzset();
     }
 
     void statusAndTypeFiltersFromTheForm()

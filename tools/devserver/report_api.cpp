@@ -9,6 +9,7 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <random>
 #include <set>

@@ -23,16 +23,17 @@ QueryItems ReportService::ordersQuery(const ReportFilters &f, int page)
 
 QCoro::Task<Report> ReportService::getOrdersReport(ReportFilters filters, int page)
 {
-    const HttpResponse response = co_await get(QStringLiteral("reports/orders"), ordersQuery(filters, page));
+    QueryItems query = ordersQuery(filters, page);
+    const HttpResponse response = co_await get(QStringLiteral("reports/orders"), query);
     expectStatus(response, 200);
     co_return Report::fromJson(response.json);
 }
 
 QCoro::Task<AnalyticReport> ReportService::getAnalyticReport(QDate endDate, QDate startDate)
 {
-    const HttpResponse response = co_await get(
-        QStringLiteral("reports/analytic"),
-        {{QStringLiteral("start_date"), dayText(startDate)}, {QStringLiteral("end_date"), dayText(endDate)}});
+    // Named first: g++ 12 cannot keep a braced list alive across the suspension.
+    QueryItems query{{QStringLiteral("start_date"), dayText(startDate)}, {QStringLiteral("end_date"), dayText(endDate)}};
+    const HttpResponse response = co_await get(QStringLiteral("reports/analytic"), query);
     expectStatus(response, 200);
     co_return AnalyticReport::fromJson(response.json);
 }

@@ -134,7 +134,7 @@ QList<AnalyticChartItem> countBars(const QList<AnalyticBreakdownItem> &items, QS
     QList<AnalyticChartItem> out;
     for (const auto &i : items) {
         const double fill = largest < 1 ? 0.0 : std::clamp(double(i.count) / double(largest), 0.0, 1.0);
-        out.append({label ? label(i.key) : i.key, i.count, i.percentage, i.revenue, fill});
+        out.append(AnalyticChartItem{label ? label(i.key) : i.key, i.count, i.percentage, i.revenue, fill});
     }
     return out;
 }
@@ -147,7 +147,7 @@ QList<AnalyticChartItem> paymentBars(const QList<AnalyticBreakdownItem> &items)
     QList<AnalyticChartItem> out;
     for (const auto &i : items) {
         const double share = sum > 0 ? std::clamp(i.revenue / sum, 0.0, 1.0) : 0.0;
-        out.append({i.key, i.count, share * 100.0, i.revenue, share});
+        out.append(AnalyticChartItem{i.key, i.count, share * 100.0, i.revenue, share});
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "report_column_spec.h"
 
 #include "helpers/app_prices.h"
+#include <algorithm>
 
 QString ReportColumnSpec::textValue(const OrderReport &o) const
 {

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 ReportColumnsMenu::ReportColumnsMenu(ReportController *controller, QWidget *parent)
     : QFrame(parent, Qt::Popup), m_controller(controller)

@@ -25,6 +25,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <stdexcept>
+#include <cmath>
 
 namespace {
 constexpr int kAnalyticPadding = 24;
@@ -403,7 +404,7 @@ void ReportAnalyticScreen::rebuildReport(const AnalyticReport &r)
         QList<AnalyticStrip::Bar> bars;
         for (const auto &d : r.dailyEvolution) {
             const QString day = AnalyticMath::dayLabel(d.date);
-            bars.append({day, d.revenue, QString::number(std::llround(d.revenue)),
+            bars.append(AnalyticStrip::Bar{day, d.revenue, QString::number(std::llround(d.revenue)),
                          day + QLatin1Char('\n') + QString::number(d.ordersCount) + QStringLiteral(" pedidos\n")
                              + AppPrices::doubleToString(d.revenue)});
         }
@@ -415,7 +416,7 @@ void ReportAnalyticScreen::rebuildReport(const AnalyticReport &r)
         QList<AnalyticStrip::Bar> bars;
         for (const auto &h : r.hourlyDistribution) {
             const QString hour = QString::number(h.hour) + QLatin1Char('h');
-            bars.append({hour, double(h.ordersCount), QString::number(h.ordersCount),
+            bars.append(AnalyticStrip::Bar{hour, double(h.ordersCount), QString::number(h.ordersCount),
                          hour + QLatin1Char('\n') + QString::number(h.ordersCount) + QStringLiteral(" pedidos\n")
                              + AppPrices::doubleToString(h.revenue)});
         }

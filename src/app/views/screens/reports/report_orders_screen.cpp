@@ -55,6 +55,7 @@ ReportOrdersScreen::ReportOrdersScreen(QWidget *parent, bool load)
     column->addWidget(m_banner);
 
     m_stack = new QStackedWidget(this);
+    m_stack->setObjectName(QStringLiteral("reportStack"));
     m_initial = new ReportEmptyState(AppIcons::list, QStringLiteral("Gere o relatório"),
                                      QStringLiteral("Defina os filtros e gere o relatório para visualizar os pedidos."), m_stack);
     m_notFound = new ReportEmptyState(AppIcons::search, QStringLiteral("Nenhum pedido encontrado"),
