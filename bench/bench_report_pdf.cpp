@@ -86,7 +86,7 @@ BenchPdfRun benchPdfOnce(int rows)
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible()) {
                 d->selectFile(target);
-                d->accept();
+                static_cast<QDialog *>(d)->accept();
             }
     });
     accept.start();

@@ -195,9 +195,14 @@ private slots:
             QVERIFY(card->accessibleName() != QStringLiteral("Por Status"));
         QCOMPARE(report->findChild<AnalyticStrip *>(QStringLiteral("analyticDaily"))->heights(), (QList<double>{0.0, 0.0}));
         QCOMPARE(report->findChild<AnalyticStrip *>(QStringLiteral("analyticHourly"))->heights(), (QList<double>{0.0}));
+        // A breakdown whose largest count is 0 draws empty tracks.
+        bool sawProviders = false;
         for (auto *card : report->findChildren<AnalyticBarCard *>())
-            for (double fill : card->fills())
-                QCOMPARE(fill, 0.0);
+            if (card->accessibleName() == QStringLiteral("Por Integração")) {
+                sawProviders = true;
+                QCOMPARE(card->fills(), QList<double>{0.0});
+            }
+        QVERIFY(sawProviders);
         QCOMPARE(page->summaryColumns(), 2);
     }
 

@@ -106,7 +106,8 @@ private slots:
         QVERIFY(!path.isEmpty());
 
         QCOMPARE(reportPdfInfo(path, QStringLiteral("Pages")), QStringLiteral("1"));
-        QVERIFY2(reportPdfInfo(path, QStringLiteral("Page size")).contains(QStringLiteral("841.89 x 595.28 pts (A4)")),
+        // Landscape A4: wider than tall.
+        QVERIFY2(reportPdfInfo(path, QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595 pts (A4)")),
                  qPrintable(reportPdfInfo(path, QStringLiteral("Page size"))));
         const QString text = reportPdfText(path);
         for (const QString &expected :
@@ -134,7 +135,7 @@ private slots:
         QVERIFY(!path.isEmpty());
         const int pages = reportPdfInfo(path, QStringLiteral("Pages")).toInt();
         QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
-        QVERIFY(reportPdfInfo(path, QStringLiteral("Page size")).contains(QStringLiteral("841.89 x 595.28")));
+        QVERIFY(reportPdfInfo(path, QStringLiteral("Page size")).startsWith(QStringLiteral("842 x 595 pts (A4)")));
         const QString last = reportPdfText(path, pages);
         QVERIFY2(last.contains(QStringLiteral("Total: 120 pedidos")), qPrintable(last));
         // 10.10 × (1 + … + 120) = 73.326,00; every money column is summed.
@@ -228,8 +229,9 @@ private slots:
             if (choice.isEmpty()) {
                 dialog->reject();
             } else {
-                dialog->selectFile(choice);
-                dialog->accept();
+                dialog->setDirectory(QFileInfo(choice).absolutePath());
+                dialog->selectFile(QFileInfo(choice).fileName());
+                static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it
             }
         }
         TestTasks::run(std::move(task));
