@@ -86,7 +86,7 @@ private slots:
     {
         ReportOrdersScreen *page = openPage();
         QCOMPARE(reportPageShown(page)->objectName(), QStringLiteral("reportInitial"));
-        QVERIFY(page->findChild<QLabel *>(QStringLiteral("reportEmptyTitle"))->text() == QStringLiteral("Gere o relatório"));
+        QCOMPARE(reportPageShown(page)->findChild<QLabel *>(QStringLiteral("reportEmptyTitle"))->text(), QStringLiteral("Gere o relatório"));
 
         m_server.onJson("GET", "/api/reports/orders", 200, pageJson(0, 1, 0));
         QVERIFY(page->generate());

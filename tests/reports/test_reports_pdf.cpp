@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -230,7 +231,8 @@ private slots:
                 dialog->reject();
             } else {
                 dialog->setDirectory(QFileInfo(choice).absolutePath());
-                dialog->selectFile(QFileInfo(choice).fileName());
+                // Typed into the name field, as a person would.
+                dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(QFileInfo(choice).fileName());
                 static_cast<QDialog *>(dialog)->accept(); // QFileDialog hides it
             }
         }
