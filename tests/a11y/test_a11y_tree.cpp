@@ -23,6 +23,10 @@
 #include "views/screens/auth/password_reset_page.h"
 #include "views/screens/home/home_page.h"
 #include "views/screens/provider/providers_screen.h"
+#include "controllers/controllers_manager.h"
+#include "controllers/report_controller.h"
+#include "views/screens/reports/report_analytic_screen.h"
+#include "views/screens/reports/report_orders_screen.h"
 #include "views/components/providers/provider_form_view.h"
 #include "home_preview.h"
 #include "views/screens/splash/patch_update_screen.h"
@@ -43,6 +47,7 @@
 #include "views/components/dialogs/storefront_cancel_dialog.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -301,6 +306,32 @@ private slots:
         QTest::addRow("home, user menu") << Scene{[] { return homePage(true, false); }, {}}
                                          << QStringList{QStringLiteral("Automático"), QStringLiteral("Claro"),
                                                         QStringLiteral("Escuro"), QStringLiteral("Sair")};
+        QTest::addRow("orders report") << Scene{[] {
+            ControllersManager::resetAll();
+            Json order{{"id", 1}, {"display_id", "1042"}, {"customer", {{"name", "Ana"}}}, {"provider", nullptr},
+                       {"status", "concluded"}, {"total", 42.5}, {"provider_created_at", "2025-03-01T12:00:00Z"},
+                       {"order_type", "delivery"}};
+            ReportController::instance()->setPreviewOrders({OrderReport::fromJson(order)}, true);
+            return new ReportOrdersScreen(nullptr, false);
+        }, {}} << QStringList{QStringLiteral("Data de Início"), QStringLiteral("Data de Fim"), QStringLiteral("Integração"),
+                              QStringLiteral("Status do Pedido"), QStringLiteral("Tipo de Pedido"),
+                              QStringLiteral("Gerar relatório"), QStringLiteral("Tentar novamente"),
+                              QStringLiteral("Exportar"), QStringLiteral("Colunas"), QStringLiteral("Tabela de pedidos")};
+        QTest::addRow("orders report columns menu")
+            << Scene{[] {
+                         ControllersManager::resetAll();
+                         return new ReportOrdersScreen(nullptr, false);
+                     },
+                     [](AppWindow &w) -> QWidget * {
+                         auto *page = w.root->findChild<ReportOrdersScreen *>();
+                         page->openColumnsMenu();
+                         return QApplication::activePopupWidget();
+                     }}
+            << QStringList{QStringLiteral("Pedido"), QStringLiteral("Subtotal"), QStringLiteral("Total")};
+        QTest::addRow("analytic report") << Scene{[] {
+            ControllersManager::resetAll();
+            return new ReportAnalyticScreen(nullptr, false);
+        }, {}} << QStringList{QStringLiteral("Data de Início"), QStringLiteral("Data de Fim"), QStringLiteral("Gerar Relatório")};
         QTest::addRow("kit controls") << Scene{[] { return KitShowcase::buildControls(); }, {}}
                                       << QStringList{QStringLiteral("Nome"), QStringLiteral("Preço"),
                                                      QStringLiteral("Início"), QStringLiteral("Abrir calendário"),

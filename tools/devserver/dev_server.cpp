@@ -51,6 +51,7 @@ DevServer::DevServer(QObject *parent)
     m_providers.addRoutes(m_router);
     m_orders.addRoutes(m_router);
     m_storefront.addRoutes(m_router);
+    m_reports.addRoutes(m_router);
     m_catalog.addRoutes(m_router);
     m_counter.addRoutes(m_router);
     m_context.ifood->addRoutes(m_router);
@@ -88,6 +89,7 @@ void DevServer::reset()
     m_context.reports = Json::array();
     DemoSeed::apply(m_context, m_orders);
     DemoMenu::apply(m_context, m_largeMenu);
+    m_reports.reset();
 }
 
 void DevServer::broadcastOrder(int storeId, const Json &order)

@@ -9,6 +9,7 @@
 #include "http_router.h"
 #include "orders_api.h"
 #include "provider_api.h"
+#include "report_api.h"
 #include "sentry_intake.h"
 #include "storefront_api.h"
 
@@ -53,6 +54,7 @@ private:
     ProviderApi m_providers{m_context};
     OrdersApi m_orders{m_context};
     StorefrontApi m_storefront{m_context};
+    ReportApi m_reports{m_context};
     CatalogApi m_catalog{m_context};
     CounterPage m_counter{m_context, m_orders};
     EntregasSimulator m_entregas;

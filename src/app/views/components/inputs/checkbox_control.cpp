@@ -97,7 +97,8 @@ void CheckboxControl::paintEvent(QPaintEvent *)
         FocusRing::paint(p, box.adjusted(-4, -4, 4, 4), 8);
 
     p.setFont(titleFont());
-    p.setPen(isEnabled() ? AppColors::input() : AppColors::textMuted());
+    // "dimmed": a choice that is off reads muted (the report's hidden columns).
+    p.setPen(isEnabled() && !property("dimmed").toBool() ? AppColors::input() : AppColors::textMuted());
     p.drawText(title, Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text());
     if (!m_subtitle.isEmpty()) {
         p.setFont(subtitleFont());

@@ -8,6 +8,8 @@
 #include "views/screens/orders/order_screen.h"
 #include "views/screens/printers/printers_page.h"
 #include "views/screens/provider/providers_screen.h"
+#include "views/screens/reports/report_analytic_screen.h"
+#include "views/screens/reports/report_orders_screen.h"
 
 namespace HomePages {
 QWidget *build(PagesEnum page, QWidget *parent, bool load)
@@ -20,6 +22,10 @@ QWidget *build(PagesEnum page, QWidget *parent, bool load)
         return new ProvidersScreen(parent, load);
     if (page == PagesEnum(PagesEnum::catalog))
         return new CatalogScreen(parent, load);
+    if (page == PagesEnum(PagesEnum::reportOrders))
+        return new ReportOrdersScreen(parent, load);
+    if (page == PagesEnum(PagesEnum::reportAnalytic))
+        return new ReportAnalyticScreen(parent, load);
     auto *placeholder = new PagePlaceholder(page.title(), SideBar::iconFor(page), parent);
     placeholder->setObjectName(QStringLiteral("page_") + page.name());
     return placeholder;

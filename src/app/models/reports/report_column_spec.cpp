@@ -1,0 +1,110 @@
+#include "report_column_spec.h"
+
+#include "helpers/app_prices.h"
+#include <algorithm>
+
+QString ReportColumnSpec::textValue(const OrderReport &o) const
+{
+    switch (kind) {
+    case pedido: return o.displayId;
+    case data: return o.createdAtText();
+    case cliente: return o.customer.name;
+    case tipo: return o.orderType.label();
+    case integracao: {
+        QString text = o.provider.provider.label();
+        if (o.merchantName && !o.merchantName->isEmpty())
+            text += QStringLiteral(" - ") + *o.merchantName;
+        return text;
+    }
+    case status: return o.statusLabel();
+    case pagamento:
+        return o.paymentMethodDescription && !o.paymentMethodDescription->isEmpty() ? *o.paymentMethodDescription
+                                                                                    : QStringLiteral("-");
+    default: return AppPrices::centsToString(*amount(o));
+    }
+}
+
+bool ReportColumnSpec::isMoney() const
+{
+    return kind == subtotal || kind == entrega || kind == desconto || kind == adicional || kind == total;
+}
+
+std::optional<qint64> ReportColumnSpec::amount(const OrderReport &o) const
+{
+    switch (kind) {
+    case subtotal: return o.subTotal;
+    case entrega: return o.deliveryFee;
+    case desconto: return o.benefits;
+    case adicional: return o.additionalFees;
+    case total: return o.total;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<qint64> ReportColumnSpec::amount(const ReportTotals &t) const
+{
+    switch (kind) {
+    case subtotal: return t.subTotal;
+    case entrega: return t.deliveryFee;
+    case desconto: return t.benefits;
+    case adicional: return t.additionalFees;
+    case total: return t.total;
+    default: return std::nullopt;
+    }
+}
+
+const QList<ReportColumnSpec> &ReportColumnSpec::all()
+{
+    static const QList<ReportColumnSpec> columns{
+        {pedido, QStringLiteral("Pedido"), 90, 10},
+        {data, QStringLiteral("Data"), 140, 14},
+        {cliente, QStringLiteral("Cliente"), 180, 15},
+        {tipo, QStringLiteral("Tipo"), 80, 10},
+        {integracao, QStringLiteral("Integração"), 150, 14},
+        {status, QStringLiteral("Status"), 100, 12},
+        {subtotal, QStringLiteral("Subtotal"), 90, 12},
+        {entrega, QStringLiteral("Entrega"), 90, 10},
+        {desconto, QStringLiteral("Desc."), 90, 10},
+        {adicional, QStringLiteral("Adic."), 90, 10},
+        {pagamento, QStringLiteral("Pagamento"), 120, 12},
+        {total, QStringLiteral("Total"), 110, 12},
+    };
+    return columns;
+}
+
+QSet<QString> ReportColumnSpec::defaultHidden()
+{
+    return {QStringLiteral("Subtotal"), QStringLiteral("Entrega"), QStringLiteral("Desc."), QStringLiteral("Adic."),
+            QStringLiteral("Pagamento")};
+}
+
+QList<ReportColumnSpec> ReportColumnSpec::visible(const QSet<QString> &hidden)
+{
+    QList<ReportColumnSpec> out;
+    for (const ReportColumnSpec &c : all())
+        if (!hidden.contains(c.title))
+            out.append(c);
+    return out;
+}
+
+QString ReportTotalsRow::countLabel(int count, bool partial)
+{
+    return (partial ? QStringLiteral("Total parcial: ") : QStringLiteral("Total: ")) + QString::number(count)
+        + QStringLiteral(" pedidos");
+}
+
+ReportTotalsRow ReportTotalsRow::build(const QList<ReportColumnSpec> &columns, const ReportTotals &totals,
+                                       bool partial)
+{
+    ReportTotalsRow row;
+    row.span = std::min<int>(3, columns.size());
+    row.label = countLabel(totals.count, partial);
+    for (int i = row.span; i < columns.size(); ++i) {
+        const auto sum = columns[i].amount(totals);
+        if (!sum)
+            row.cells.append(QString());
+        else
+            row.cells.append(AppPrices::centsToString(*sum));
+    }
+    return row;
+}
