@@ -1,6 +1,17 @@
 #pragma once
 
+#include "models/catalog/secao_da_loja.h"
+
 #include <QByteArray>
+#include <QMetaType>
+#include <functional>
+
+class StoreForm;
+
+// A step done on the open form, for the tables of the store settings tests.
+using StoreEdit = std::function<void(StoreForm *)>;
+Q_DECLARE_METATYPE(StoreEdit)
+Q_DECLARE_METATYPE(SecaoDaLoja)
 
 namespace StoreSettingsFixtures {
 

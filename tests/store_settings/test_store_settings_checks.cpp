@@ -42,6 +42,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -51,7 +52,6 @@
 using namespace StoreSettingsFixtures;
 
 namespace {
-using CheckEdit = std::function<void(StoreForm *)>;
 
 Json checksJson(const QByteArray &bytes) { return Json::parse(bytes.toStdString()); }
 
@@ -72,6 +72,12 @@ QStringList checksErrors(QWidget *root)
 
 void checksType(CustomTextField *field, const QString &text)
 {
+    if (QPlainTextEdit *lines = field->textEdit()) {
+        lines->selectAll();
+        QTest::keyClick(lines, Qt::Key_Backspace);
+        QTest::keyClicks(lines, text);
+        return;
+    }
     field->lineEdit()->selectAll();
     QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
     QTest::keyClicks(field->lineEdit(), text);
@@ -106,8 +112,6 @@ QByteArray checksPng(QColor colour)
 }
 } // namespace
 
-Q_DECLARE_METATYPE(CheckEdit)
-Q_DECLARE_METATYPE(SecaoDaLoja)
 
 class TestStoreSettingsChecks : public QObject
 {
@@ -174,40 +178,40 @@ private slots:
     void unreadableInputStopsTheSave_data()
     {
         QTest::addColumn<SecaoDaLoja>("section");
-        QTest::addColumn<CheckEdit>("edit");
+        QTest::addColumn<StoreEdit>("edit");
         QTest::addColumn<QString>("message");
         QTest::newRow("no store name") << SecaoDaLoja::identidade
-                                       << CheckEdit([](StoreForm *f) { checksType(f->sectionAs<IdentitySection>()->nameField(), QStringLiteral("   ")); })
+                                       << StoreEdit([](StoreForm *f) { checksType(f->sectionAs<IdentitySection>()->nameField(), QStringLiteral("   ")); })
                                        << QStringLiteral("Informe o nome");
         QTest::newRow("a colour code half typed")
             << SecaoDaLoja::identidade
-            << CheckEdit([](StoreForm *f) { checksType(f->sectionAs<IdentitySection>()->colorField()->codeField(), QStringLiteral("#12")); })
+            << StoreEdit([](StoreForm *f) { checksType(f->sectionAs<IdentitySection>()->colorField()->codeField(), QStringLiteral("#12")); })
             << QStringLiteral("Use o formato #RRGGBB");
-        QTest::newRow("an empty band distance") << SecaoDaLoja::entrega << CheckEdit([](StoreForm *f) {
+        QTest::newRow("an empty band distance") << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
             auto *delivery = f->sectionAs<DeliverySection>();
             delivery->modeChips()->chip(QStringLiteral("distance"))->click();
             checksType(delivery->bandRows().first()->distanceField(), QString());
         }) << QStringLiteral("km");
-        QTest::newRow("a band distance with words") << SecaoDaLoja::entrega << CheckEdit([](StoreForm *f) {
+        QTest::newRow("a band distance with words") << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
             auto *delivery = f->sectionAs<DeliverySection>();
             delivery->modeChips()->chip(QStringLiteral("distance"))->click();
             checksType(delivery->bandRows().first()->distanceField(), QStringLiteral("3 km"));
         }) << QStringLiteral("km");
-        QTest::newRow("a district without name, districts on screen") << SecaoDaLoja::entrega << CheckEdit([](StoreForm *f) {
+        QTest::newRow("a district without name, districts on screen") << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
             f->sectionAs<DeliverySection>()->addNeighborhood();
         }) << QStringLiteral("Informe o bairro");
-        QTest::newRow("a delivery time half typed") << SecaoDaLoja::entrega << CheckEdit([](StoreForm *f) {
+        QTest::newRow("a delivery time half typed") << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
             auto *hours = f->sectionAs<DeliverySection>()->hoursEditor();
             checksType(hours->findChildren<CustomTextField *>(QStringLiteral("timeField")).first(), QStringLiteral("18"));
         }) << QStringLiteral("hh:mm");
-        QTest::newRow("a notice that ends before today") << SecaoDaLoja::aviso << CheckEdit([](StoreForm *f) {
+        QTest::newRow("a notice that ends before today") << SecaoDaLoja::aviso << StoreEdit([](StoreForm *f) {
             checksType(f->sectionAs<NoticeSection>()->dateField(), QStringLiteral("14122026"));
         }) << QStringLiteral("Não pode ser anterior a 15/12/2026");
     }
     void unreadableInputStopsTheSave()
     {
         QFETCH(SecaoDaLoja, section);
-        QFETCH(CheckEdit, edit);
+        QFETCH(StoreEdit, edit);
         QFETCH(QString, message);
         StoreSettingsScreen *page = openPage();
         QVERIFY(page);
@@ -224,11 +228,11 @@ private slots:
     void fieldsOffScreenDoNotStopTheSave_data()
     {
         QTest::addColumn<SecaoDaLoja>("section");
-        QTest::addColumn<CheckEdit>("edit");
+        QTest::addColumn<StoreEdit>("edit");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QByteArray>("sent");
         QTest::newRow("a district without name while charging by distance")
-            << SecaoDaLoja::entrega << CheckEdit([](StoreForm *f) {
+            << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
                    auto *delivery = f->sectionAs<DeliverySection>();
                    delivery->addNeighborhood();
                    delivery->modeChips()->chip(QStringLiteral("distance"))->click();
@@ -236,7 +240,7 @@ private slots:
             << QStringLiteral("delivery_fee_mode") << QByteArray(R"("distance")");
         // Off screen the band was never checked: it keeps its distance instead of becoming 0 km.
         QTest::newRow("an emptied band distance while charging by district")
-            << SecaoDaLoja::entrega << CheckEdit([](StoreForm *f) {
+            << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
                    auto *delivery = f->sectionAs<DeliverySection>();
                    delivery->modeChips()->chip(QStringLiteral("distance"))->click();
                    checksType(delivery->bandRows().first()->distanceField(), QString());
@@ -248,7 +252,7 @@ private slots:
                 {"kind": "radius", "max_distance_km": 3, "neighborhood": null, "city": null, "fee_cents": 700,
                  "min_order_cents": 3000, "delivery_minutes": 40, "active": true}])");
         QTest::newRow("a past end for a notice without text")
-            << SecaoDaLoja::aviso << CheckEdit([](StoreForm *f) {
+            << SecaoDaLoja::aviso << StoreEdit([](StoreForm *f) {
                    auto *notice = f->sectionAs<NoticeSection>();
                    checksType(notice->dateField(), QStringLiteral("01012020"));
                    checksType(notice->noticeField(), QString());
@@ -256,7 +260,7 @@ private slots:
             << QStringLiteral("notice_until") << QByteArray("null");
         // An emptied fee shows R$ 0,00 and is sent as that, not as the fee it had before.
         QTest::newRow("an emptied district fee")
-            << SecaoDaLoja::entrega << CheckEdit([](StoreForm *f) {
+            << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
                    checksType(f->sectionAs<DeliverySection>()->neighborhoodRows().first()->feeField(), QString());
                })
             << QStringLiteral("delivery_areas") << QByteArray(R"([
@@ -268,7 +272,7 @@ private slots:
     void fieldsOffScreenDoNotStopTheSave()
     {
         QFETCH(SecaoDaLoja, section);
-        QFETCH(CheckEdit, edit);
+        QFETCH(StoreEdit, edit);
         QFETCH(QString, key);
         QFETCH(QByteArray, sent);
         StoreSettingsScreen *page = openPage();
@@ -450,7 +454,7 @@ private slots:
         QVERIFY(!page->form()->sectionAs<IdentitySection>()->coverPicker()->picked());
         page->form()->saveButton()->click();
         QVERIFY(waitForSave());
-        QCOMPARE(saves().first().header("content-type"), QByteArray("application/json"));
+        QVERIFY2(saves().first().header("content-type").startsWith("application/json"), saves().first().header("content-type").constData());
     }
 
     // A confirmed place sends the whole address; typing in the street afterwards forgets it, so

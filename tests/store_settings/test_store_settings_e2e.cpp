@@ -5,6 +5,7 @@
 #include "controllers/catalog_controller.h"
 #include "controllers/controllers_manager.h"
 #include "core/timing.h"
+#include "store_settings_fixtures.h"
 #include "devserver_process.h"
 #include "helpers/loading_overlay.h"
 #include "models/user.h"
@@ -28,12 +29,6 @@
 #include <QLineEdit>
 #include <QTest>
 #include <functional>
-
-namespace {
-using E2eStep = std::function<void(StoreForm *)>;
-}
-Q_DECLARE_METATYPE(E2eStep)
-Q_DECLARE_METATYPE(SecaoDaLoja)
 
 class TestStoreSettingsE2e : public QObject
 {
@@ -85,61 +80,61 @@ private slots:
     void keptAfterARestart_data()
     {
         QTest::addColumn<SecaoDaLoja>("section");
-        QTest::addColumn<E2eStep>("change");
-        QTest::addColumn<E2eStep>("check");
+        QTest::addColumn<StoreEdit>("change");
+        QTest::addColumn<StoreEdit>("check");
         QTest::newRow("the delivery fee of a district")
-            << SecaoDaLoja::entrega << E2eStep([](StoreForm *f) {
+            << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
                    MoneyField *fee = f->sectionAs<DeliverySection>()->neighborhoodRows().first()->feeField();
                    fee->setText(QStringLiteral("R$ 12,34"));
                })
-            << E2eStep([](StoreForm *f) {
+            << StoreEdit([](StoreForm *f) {
                    QCOMPARE(f->sectionAs<DeliverySection>()->neighborhoodRows().first()->feeField()->cents(), 1234);
                });
         QTest::newRow("a band by distance and the times")
-            << SecaoDaLoja::entrega << E2eStep([](StoreForm *f) {
+            << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
                    auto *delivery = f->sectionAs<DeliverySection>();
                    delivery->addBand();
                    delivery->bandRows().last()->findChild<CustomTextField *>(QStringLiteral("bandDistance"))->setText(QStringLiteral("12,5"));
                    delivery->preparationField()->setText(QStringLiteral("42"));
                })
-            << E2eStep([](StoreForm *f) {
+            << StoreEdit([](StoreForm *f) {
                    auto *delivery = f->sectionAs<DeliverySection>();
                    QCOMPARE(delivery->bandRows().last()->findChild<CustomTextField *>(QStringLiteral("bandDistance"))->text(),
                             QStringLiteral("12.5"));
                    QCOMPARE(delivery->preparationField()->text(), QStringLiteral("42"));
                });
         QTest::newRow("the store's name and phone")
-            << SecaoDaLoja::identidade << E2eStep([](StoreForm *f) {
+            << SecaoDaLoja::identidade << StoreEdit([](StoreForm *f) {
                    auto *identity = f->sectionAs<IdentitySection>();
                    identity->nameField()->setText(QStringLiteral("Cantina da Marta e Filhos"));
                    identity->phoneField()->setText(QStringLiteral("3133334444"));
                })
-            << E2eStep([](StoreForm *f) {
+            << StoreEdit([](StoreForm *f) {
                    auto *identity = f->sectionAs<IdentitySection>();
                    QCOMPARE(identity->nameField()->text(), QStringLiteral("Cantina da Marta e Filhos"));
                    QCOMPARE(identity->phoneField()->text(), QStringLiteral("(31) 3333-4444"));
                });
         QTest::newRow("pickup off")
-            << SecaoDaLoja::retirada << E2eStep([](StoreForm *f) {
+            << SecaoDaLoja::retirada << StoreEdit([](StoreForm *f) {
                    auto *pickup = f->sectionAs<PickupSection>();
                    if (!pickup->enabledSwitch()->isChecked())
                        pickup->enabledSwitch()->click();
                    pickup->enabledSwitch()->click();
                })
-            << E2eStep([](StoreForm *f) { QVERIFY(!f->sectionAs<PickupSection>()->enabledSwitch()->isChecked()); });
+            << StoreEdit([](StoreForm *f) { QVERIFY(!f->sectionAs<PickupSection>()->enabledSwitch()->isChecked()); });
         QTest::newRow("a Pix key")
-            << SecaoDaLoja::pagamento << E2eStep([](StoreForm *f) {
+            << SecaoDaLoja::pagamento << StoreEdit([](StoreForm *f) {
                    auto *payment = f->sectionAs<PaymentSection>();
                    if (!payment->switchFor(QStringLiteral("pix_key"))->isChecked())
                        payment->switchFor(QStringLiteral("pix_key"))->click();
                    payment->pixKeyField()->setText(QStringLiteral("pix@cantina.com.br"));
                })
-            << E2eStep([](StoreForm *f) {
+            << StoreEdit([](StoreForm *f) {
                    QCOMPARE(f->sectionAs<PaymentSection>()->pixKeyField()->text(), QStringLiteral("pix@cantina.com.br"));
                });
         // The end comes back at the hour it was given, on the store's clock.
         QTest::newRow("a notice with its end")
-            << SecaoDaLoja::aviso << E2eStep([](StoreForm *f) {
+            << SecaoDaLoja::aviso << StoreEdit([](StoreForm *f) {
                    auto *notice = f->sectionAs<NoticeSection>();
                    notice->noticeField()->setText(QStringLiteral("Feijoada no sábado"));
                    if (!notice->expirySwitch()->isChecked())
@@ -147,7 +142,7 @@ private slots:
                    notice->dateField()->setText(QStringLiteral("31/12/2099"));
                    notice->timeField()->setText(QStringLiteral("21:45"));
                })
-            << E2eStep([](StoreForm *f) {
+            << StoreEdit([](StoreForm *f) {
                    auto *notice = f->sectionAs<NoticeSection>();
                    QCOMPARE(notice->noticeField()->text(), QStringLiteral("Feijoada no sábado"));
                    QVERIFY(notice->expirySwitch()->isChecked());
@@ -158,8 +153,8 @@ private slots:
     void keptAfterARestart()
     {
         QFETCH(SecaoDaLoja, section);
-        QFETCH(E2eStep, change);
-        QFETCH(E2eStep, check);
+        QFETCH(StoreEdit, change);
+        QFETCH(StoreEdit, check);
         StoreSettingsScreen *page = openFresh(section);
         QVERIFY(page);
         change(page->form());

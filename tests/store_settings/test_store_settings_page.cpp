@@ -47,6 +47,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -56,17 +57,10 @@
 using namespace StoreSettingsFixtures;
 
 namespace {
-using StoreEdit = std::function<void(StoreForm *)>;
 
 Json storeJson(const QByteArray &bytes) { return Json::parse(bytes.toStdString()); }
 
 QByteArray storeBytes(const Json &json) { return QByteArray::fromStdString(json.dump()); }
-
-AppDialog *storeOpenDialog(QWidget *root)
-{
-    const auto dialogs = AppDialog::openOn(root);
-    return dialogs.isEmpty() ? nullptr : dialogs.last();
-}
 
 QStringList storeErrors(QWidget *root)
 {
@@ -80,6 +74,12 @@ QStringList storeErrors(QWidget *root)
 // Types as a hand does, so the fields' own edit signals run.
 void storeType(CustomTextField *field, const QString &text)
 {
+    if (QPlainTextEdit *lines = field->textEdit()) {
+        lines->selectAll();
+        QTest::keyClick(lines, Qt::Key_Backspace);
+        QTest::keyClicks(lines, text);
+        return;
+    }
     field->lineEdit()->selectAll();
     QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
     QTest::keyClicks(field->lineEdit(), text);
@@ -102,8 +102,6 @@ QStringList storeKeyOrder(const Json &json, const QString &path = {})
 }
 } // namespace
 
-Q_DECLARE_METATYPE(StoreEdit)
-Q_DECLARE_METATYPE(SecaoDaLoja)
 
 class TestStoreSettingsPage : public QObject
 {
