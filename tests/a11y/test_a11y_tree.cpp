@@ -241,7 +241,7 @@ CancellationController &walkController()
 // "Minha loja" on one of its sections (none: as it opens), with something in every section.
 QWidget *storeSettingsPage(std::optional<SecaoDaLoja> section)
 {
-    storeSettings().setValue(StoreSettings::fromJson(Json::parse(R"({
+    storeSettings().setValue(StoreSettings::fromJson(Json::parse(R"json({
       "merchant": {"name": "Cantina da Marta", "slug": "cantina", "storefront_domain": "cardapio.localhost"},
       "profile": {"notice": "Feijoada no sábado", "notice_until": "2026-12-31T20:00:00", "formatted_address": "Rua A, 10"},
       "available_timezones": [{"value": "America/Sao_Paulo", "label": "Brasília (GMT-3)"}],
@@ -249,7 +249,7 @@ QWidget *storeSettingsPage(std::optional<SecaoDaLoja> section)
       "takeout": {"enabled": true}, "hours": [{"day_of_week": "monday", "start_time": "18:00", "end_time": "23:00"}],
       "delivery_areas": [{"kind": "neighborhood", "neighborhood": "Centro", "fee_cents": 500}, {"kind": "radius", "max_distance_km": 3}],
       "payment_methods": [{"method": "pix_key", "instructions": "pix@cantina.com.br"}],
-      "available_payment_methods": [{"value": "pix_key", "label": "Pix (chave)"}, {"value": "cash", "label": "Dinheiro"}]})")));
+      "available_payment_methods": [{"value": "pix_key", "label": "Pix (chave)"}, {"value": "cash", "label": "Dinheiro"}]})json")));
     auto *page = new StoreSettingsScreen(nullptr, false);
     if (section)
         page->select(*section);

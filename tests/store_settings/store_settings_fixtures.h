@@ -18,7 +18,7 @@ namespace StoreSettingsFixtures {
 // A store with something in every section: a link, a point on the map, one district and one
 // distance band, pickup on, cash and Pix, a notice ending at 22:30 of the store's clock (an
 // offset of its own, so a zone shift would show), three publish steps to do.
-inline const QByteArray kStore = R"({
+inline const QByteArray kStore = R"json({
  "merchant": {"name": "Pizzaria Bella", "slug": "bella", "storefront_domain": "cardapio.localhost", "timezone": "America/Sao_Paulo"},
  "profile": {"description": "Forno a lenha", "notice": "Fechado no feriado", "notice_until": "2026-12-24T22:30:00-03:00",
    "notice_active": true, "brand_color": "#0F766E", "logo_url": null, "cover_url": null, "phone": "1933334444",
@@ -45,7 +45,7 @@ inline const QByteArray kStore = R"({
  "is_open": false, "next_opening_at": "2026-12-16T18:00:00-03:00",
  "available_payment_methods": [{"value": "pix_key", "label": "Pix (chave)"}, {"value": "cash", "label": "Dinheiro"},
                                {"value": "credit_card", "label": "Cartão de crédito"}]
-})";
+})json";
 
 // A store that has set nothing up yet: no link, no address, no areas, no payment.
 inline const QByteArray kNewStore = R"({

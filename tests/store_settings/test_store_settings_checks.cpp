@@ -45,6 +45,8 @@
 #include <QPlainTextEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -96,7 +98,7 @@ bool checksPickFile(const QString &path)
     if (!open)
         return false;
     chooser->selectFile(path);
-    chooser->accept();
+    static_cast<QDialog *>(chooser)->accept();
     return true;
 }
 
@@ -237,7 +239,7 @@ private slots:
                    delivery->addNeighborhood();
                    delivery->modeChips()->chip(QStringLiteral("distance"))->click();
                })
-            << QStringLiteral("delivery_fee_mode") << QByteArray(R"("distance")");
+            << QStringLiteral("delivery_fee_mode") << QByteArray("\"distance\"");
         // Off screen the band was never checked: it keeps its distance instead of becoming 0 km.
         QTest::newRow("an emptied band distance while charging by district")
             << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
@@ -246,11 +248,7 @@ private slots:
                    checksType(delivery->bandRows().first()->distanceField(), QString());
                    delivery->modeChips()->chip(QStringLiteral("neighborhood"))->click();
                })
-            << QStringLiteral("delivery_areas") << QByteArray(R"([
-                {"kind": "neighborhood", "max_distance_km": null, "neighborhood": "Centro", "city": "Campinas", "fee_cents": 500,
-                 "min_order_cents": null, "delivery_minutes": null, "active": true},
-                {"kind": "radius", "max_distance_km": 3, "neighborhood": null, "city": null, "fee_cents": 700,
-                 "min_order_cents": 3000, "delivery_minutes": 40, "active": true}])");
+            << QStringLiteral("delivery_areas") << QByteArray("[ {\"kind\": \"neighborhood\", \"max_distance_km\": null, \"neighborhood\": \"Centro\", \"city\": \"Campinas\", \"fee_cents\": 500, \"min_order_cents\": null, \"delivery_minutes\": null, \"active\": true}, {\"kind\": \"radius\", \"max_distance_km\": 3, \"neighborhood\": null, \"city\": null, \"fee_cents\": 700, \"min_order_cents\": 3000, \"delivery_minutes\": 40, \"active\": true}]");
         QTest::newRow("a past end for a notice without text")
             << SecaoDaLoja::aviso << StoreEdit([](StoreForm *f) {
                    auto *notice = f->sectionAs<NoticeSection>();
@@ -263,11 +261,7 @@ private slots:
             << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
                    checksType(f->sectionAs<DeliverySection>()->neighborhoodRows().first()->feeField(), QString());
                })
-            << QStringLiteral("delivery_areas") << QByteArray(R"([
-                {"kind": "neighborhood", "max_distance_km": null, "neighborhood": "Centro", "city": "Campinas", "fee_cents": 0,
-                 "min_order_cents": null, "delivery_minutes": null, "active": true},
-                {"kind": "radius", "max_distance_km": 3, "neighborhood": null, "city": null, "fee_cents": 700,
-                 "min_order_cents": 3000, "delivery_minutes": 40, "active": true}])");
+            << QStringLiteral("delivery_areas") << QByteArray("[ {\"kind\": \"neighborhood\", \"max_distance_km\": null, \"neighborhood\": \"Centro\", \"city\": \"Campinas\", \"fee_cents\": 0, \"min_order_cents\": null, \"delivery_minutes\": null, \"active\": true}, {\"kind\": \"radius\", \"max_distance_km\": 3, \"neighborhood\": null, \"city\": null, \"fee_cents\": 700, \"min_order_cents\": 3000, \"delivery_minutes\": 40, \"active\": true}]");
     }
     void fieldsOffScreenDoNotStopTheSave()
     {
@@ -324,7 +318,7 @@ private slots:
         QCOMPARE(confirm->text(), QStringLiteral("Trocar mesmo assim"));
         QTest::mouseClick(confirm, Qt::LeftButton);
         QVERIFY(waitForSave());
-        QCOMPARE(checksJson(saves().first().body)["slug"], Json("bella-pizzaria"));
+        QVERIFY(checksJson(saves().first().body)["slug"] == Json("bella-pizzaria"));
     }
 
     // "Cancelar" beside the link puts the saved one back and closes the editor.
@@ -356,14 +350,14 @@ private slots:
         page->form()->saveButton()->click();
         QVERIFY(waitForSave());
         QVERIFY(!checksDialog(m_window->root.get()));
-        QCOMPARE(checksJson(saves().first().body)["slug"], Json("loja-nova"));
+        QVERIFY(checksJson(saves().first().body)["slug"] == Json("loja-nova"));
     }
 
     // The backend's refusal is shown in its own words and the form keeps what was typed.
     void aRefusalKeepsWhatWasTyped()
     {
         m_server.reset();
-        m_server.onJson("POST", "/api/catalog/store", 422, R"({"message": "Este link já é usado por outra loja."})");
+        m_server.onJson("POST", "/api/catalog/store", 422, "{\"message\": \"Este link já é usado por outra loja.\"}");
         StoreSettingsScreen *page = openPage(kNewStore);
         QVERIFY(page);
         StoreForm *form = page->form();
@@ -461,11 +455,9 @@ private slots:
     // the save sends no point and none of the old place's parts.
     void theAddressPickerForgetsWhatWasCleared()
     {
-        m_server.onJson("GET", "/api/catalog/places/search", 200, R"({"results": [{"place_id": "p1", "description": "Rua B, Campinas"}]})");
+        m_server.onJson("GET", "/api/catalog/places/search", 200, "{\"results\": [{\"place_id\": \"p1\", \"description\": \"Rua B, Campinas\"}]}");
         m_server.onJson("GET", "/api/catalog/places/details", 200,
-                        R"({"formatted_address": "Rua B, 20 - Centro, Campinas - SP", "latitude": -22.9, "longitude": -47.06,
-                            "street": "Rua B", "number": "20", "neighborhood": "Centro", "city": "Campinas", "state": "SP",
-                            "postal_code": "13010-000", "has_number": true, "precision": "ROOFTOP"})");
+                        "{\"formatted_address\": \"Rua B, 20 - Centro, Campinas - SP\", \"latitude\": -22.9, \"longitude\": -47.06, \"street\": \"Rua B\", \"number\": \"20\", \"neighborhood\": \"Centro\", \"city\": \"Campinas\", \"state\": \"SP\", \"postal_code\": \"13010-000\", \"has_number\": true, \"precision\": \"ROOFTOP\"}");
         StoreSettingsScreen *page = openPage();
         QVERIFY(page);
         page->select(SecaoDaLoja::local);
@@ -490,8 +482,7 @@ private slots:
         page->form()->saveButton()->click();
         QVERIFY(waitForSave());
         const Json cleared = checksJson(saves().first().body);
-        QVERIFY2(cleared == Json::parse(R"({"timezone": "America/Sao_Paulo", "latitude": null, "longitude": null,
-            "formatted_address": "Rua B, 20 - Centro, Campinas - SP"})"), cleared.dump().c_str());
+        QVERIFY2(cleared == Json::parse("{\"timezone\": \"America/Sao_Paulo\", \"latitude\": null, \"longitude\": null, \"formatted_address\": \"Rua B, 20 - Centro, Campinas - SP\"}"), cleared.dump().c_str());
 
         // The saved record reloaded the form; a place confirmed in it goes whole.
         QTRY_VERIFY(page->form() && page->form()->sectionAs<LocationSection>() != location);
@@ -500,9 +491,7 @@ private slots:
         page->form()->saveButton()->click();
         QVERIFY(waitForSave());
         const Json confirmed = checksJson(saves().first().body);
-        const Json expected = Json::parse(R"({"timezone": "America/Sao_Paulo", "street": "Rua B", "number": "20", "complement": null,
-            "neighborhood": "Centro", "city": "Campinas", "state": "SP", "postal_code": "13010-000", "latitude": -22.9,
-            "longitude": -47.06, "formatted_address": "Rua B, 20 - Centro, Campinas - SP"})");
+        const Json expected = Json::parse("{\"timezone\": \"America/Sao_Paulo\", \"street\": \"Rua B\", \"number\": \"20\", \"complement\": null, \"neighborhood\": \"Centro\", \"city\": \"Campinas\", \"state\": \"SP\", \"postal_code\": \"13010-000\", \"latitude\": -22.9, \"longitude\": -47.06, \"formatted_address\": \"Rua B, 20 - Centro, Campinas - SP\"}");
         QVERIFY2(confirmed == expected, confirmed.dump().c_str());
         QCOMPARE(QString::fromStdString(confirmed.dump()), QString::fromStdString(expected.dump()));
     }
@@ -520,8 +509,7 @@ private slots:
         page->form()->saveButton()->click();
         QVERIFY(waitForSave());
         QVERIFY(checksJson(saves().first().body)
-                == Json::parse(R"({"timezone": "America/Sao_Paulo", "latitude": null, "longitude": null,
-                                   "formatted_address": "Rua C, 5, Centro, Campinas"})"));
+                == Json::parse("{\"timezone\": \"America/Sao_Paulo\", \"latitude\": null, \"longitude\": null, \"formatted_address\": \"Rua C, 5, Centro, Campinas\"}"));
     }
 
     // The coupon and schedule lists load the first time their section is chosen, once.
@@ -531,9 +519,9 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("Cupons") << SecaoDaLoja::cupons << QStringLiteral("/api/catalog/coupons")
-                                << QByteArray(R"({"coupons": [{"id": 1, "code": "BEMVINDO"}], "available_types": []})");
+                                << QByteArray("{\"coupons\": [{\"id\": 1, \"code\": \"BEMVINDO\"}], \"available_types\": []}");
         QTest::newRow("Agendas") << SecaoDaLoja::agendas << QStringLiteral("/api/catalog/availabilities")
-                                 << QByteArray(R"({"availabilities": [{"id": 1, "name": "Almoço"}]})");
+                                 << QByteArray("{\"availabilities\": [{\"id\": 1, \"name\": \"Almoço\"}]}");
     }
     void listsLoadOnFirstSight()
     {
@@ -561,14 +549,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("changes");
         QTest::addColumn<QString>("text");
-        QTest::newRow("open") << QByteArray(R"({"is_open": true})") << QStringLiteral("A loja está aceitando pedidos agora.");
+        QTest::newRow("open") << QByteArray("{\"is_open\": true}") << QStringLiteral("A loja está aceitando pedidos agora.");
         // Weekday and time as the backend wrote them, whatever the zone of this machine.
-        QTest::newRow("opens later") << QByteArray(R"({"next_opening_at": "2026-12-16T18:00:00+09:00"})")
+        QTest::newRow("opens later") << QByteArray("{\"next_opening_at\": \"2026-12-16T18:00:00+09:00\"}")
                                      << QStringLiteral("Fechada. Abre em Quarta às 18:00.");
-        QTest::newRow("opens after midnight") << QByteArray(R"({"next_opening_at": "2026-12-20T00:30:00-03:00"})")
+        QTest::newRow("opens after midnight") << QByteArray("{\"next_opening_at\": \"2026-12-20T00:30:00-03:00\"}")
                                               << QStringLiteral("Fechada. Abre em Domingo às 00:30.");
-        QTest::newRow("closed, hours saved") << QByteArray(R"({"next_opening_at": null})") << QStringLiteral("A loja está fechada.");
-        QTest::newRow("no hours") << QByteArray(R"({"next_opening_at": null, "hours": []})")
+        QTest::newRow("closed, hours saved") << QByteArray("{\"next_opening_at\": null}") << QStringLiteral("A loja está fechada.");
+        QTest::newRow("no hours") << QByteArray("{\"next_opening_at\": null, \"hours\": []}")
                                   << QStringLiteral("Sem horário cadastrado, o cardápio nunca abre. Preencha abaixo.");
     }
     void bannerText()
@@ -585,7 +573,7 @@ private slots:
     // "Tentar novamente" asks again.
     void skeletonThenRetry()
     {
-        m_server.on("GET", QStringLiteral("/api/catalog/store"), FakeHttpServer::Response{500, R"({"message": "fora do ar"})", "application/json", false, -1, 300});
+        m_server.on("GET", QStringLiteral("/api/catalog/store"), FakeHttpServer::Response{500, "{\"message\": \"fora do ar\"}", "application/json", false, -1, 300});
         m_window = std::make_unique<AppWindow>(QSize(1280, 900));
         auto *page = new StoreSettingsScreen(nullptr, true);
         m_window->navigator->push(page);

@@ -16,6 +16,7 @@
 #include "store_settings_fixtures.h"
 #include "test_env.h"
 #include "views/components/catalog_inputs/address_picker.h"
+#include "views/components/catalog_inputs/brand_color_field.h"
 #include "views/components/catalog_inputs/copyable_link.h"
 #include "views/components/catalog_inputs/hours_editor.h"
 #include "views/components/inputs/custom_button.h"
@@ -49,6 +50,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -227,14 +230,14 @@ private slots:
         QTest::addColumn<QStringList>("dotted");
         QTest::newRow("no checklist") << QByteArray("null") << QStringLiteral("Tudo configurado. O cardápio está no ar.") << QStringList{};
         QTest::newRow("all done")
-            << QByteArray(R"({"published": true, "steps": [{"key": "link", "label": "L", "done": true}]})")
+            << QByteArray("{\"published\": true, \"steps\": [{\"key\": \"link\", \"label\": \"L\", \"done\": true}]}")
             << QStringLiteral("Tudo configurado. O cardápio está no ar.") << QStringList{};
         QTest::newRow("one left")
-            << QByteArray(R"({"steps": [{"key": "link", "label": "L", "done": false}, {"key": "pagamento", "label": "P", "done": true}]})")
+            << QByteArray("{\"steps\": [{\"key\": \"link\", \"label\": \"L\", \"done\": false}, {\"key\": \"pagamento\", \"label\": \"P\", \"done\": true}]}")
             << QStringLiteral("Faltam 1 passo para o cardápio ir ao ar.") << QStringList{QStringLiteral("identidade")};
         QTest::newRow("three, one of delivery's")
-            << QByteArray(R"({"steps": [{"key": "endereco", "label": "E"}, {"key": "horario", "label": "H"},)"
-                          R"( {"key": "cardapio", "label": "C"}]})")
+            << QByteArray("{\"steps\": [{\"key\": \"endereco\", \"label\": \"E\"}, {\"key\": \"horario\", \"label\": \"H\"},"
+                          " {\"key\": \"cardapio\", \"label\": \"C\"}]}")
             << QStringLiteral("Faltam 3 passos para o cardápio ir ao ar.")
             << QStringList{QStringLiteral("local"), QStringLiteral("entrega")};
     }
@@ -265,41 +268,31 @@ private slots:
         QTest::newRow("identity, the link unchanged")
             << SecaoDaLoja::identidade
             << StoreEdit([](StoreForm *f) { storeType(f->sectionAs<IdentitySection>()->nameField(), QStringLiteral("  Bella Vista  ")); })
-            << QByteArray(R"({"name": "Bella Vista", "slug": "bella", "description": "Forno a lenha", "brand_color": "#0F766E",
-                              "phone": "(19) 3333-4444", "whatsapp": "(19) 99999-8888"})");
+            << QByteArray("{\"name\": \"Bella Vista\", \"slug\": \"bella\", \"description\": \"Forno a lenha\", \"brand_color\": \"#0F766E\", \"phone\": \"(19) 3333-4444\", \"whatsapp\": \"(19) 99999-8888\"}");
         QTest::newRow("identity, default colour and no phone")
             << SecaoDaLoja::identidade << StoreEdit([](StoreForm *f) {
                    auto *identity = f->sectionAs<IdentitySection>();
                    identity->colorField()->defaultSwatch()->click();
                    storeType(identity->phoneField(), QString());
                })
-            << QByteArray(R"({"name": "Pizzaria Bella", "slug": "bella", "description": "Forno a lenha", "brand_color": null,
-                              "phone": "", "whatsapp": "(19) 99999-8888"})");
+            << QByteArray("{\"name\": \"Pizzaria Bella\", \"slug\": \"bella\", \"description\": \"Forno a lenha\", \"brand_color\": null, \"phone\": \"\", \"whatsapp\": \"(19) 99999-8888\"}");
         QTest::newRow("location, nothing picked")
             << SecaoDaLoja::local << StoreEdit([](StoreForm *) {})
-            << QByteArray(R"({"timezone": "America/Sao_Paulo", "latitude": -23.5, "longitude": -46.6,
-                              "formatted_address": "Rua A, 10 - Centro, Campinas - SP"})");
+            << QByteArray("{\"timezone\": \"America/Sao_Paulo\", \"latitude\": -23.5, \"longitude\": -46.6, \"formatted_address\": \"Rua A, 10 - Centro, Campinas - SP\"}");
         QTest::newRow("location, the street edited and another zone")
             << SecaoDaLoja::local << StoreEdit([](StoreForm *f) {
                    auto *location = f->sectionAs<LocationSection>();
                    QTest::keyClicks(location->addressPicker()->searchField()->lineEdit(), QStringLiteral(" fundos"));
                    location->timezoneSelect()->setValue(QStringLiteral("America/Manaus"));
                })
-            << QByteArray(R"({"timezone": "America/Manaus", "latitude": null, "longitude": null,
-                              "formatted_address": "Rua A, 10 - Centro, Campinas - SP"})");
-        const QByteArray hours = R"("hours": [{"day_of_week": "monday", "start_time": "18:00", "end_time": "23:00"}])";
+            << QByteArray("{\"timezone\": \"America/Manaus\", \"latitude\": null, \"longitude\": null, \"formatted_address\": \"Rua A, 10 - Centro, Campinas - SP\"}");
+        const QByteArray hours = "\"hours\": [{\"day_of_week\": \"monday\", \"start_time\": \"18:00\", \"end_time\": \"23:00\"}]";
         QTest::newRow("delivery by district: no courier fee, both kinds of area")
             << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
                    auto *delivery = f->sectionAs<DeliverySection>();
                    delivery->neighborhoodRows().first()->feeField()->setText(QStringLiteral("R$ 8,00"));
                })
-            << QByteArray("{" + hours + R"(, "delivery_fee_mode": "neighborhood", "min_order_cents": 2000,
-                 "preparation_minutes": 20, "delivery_minutes": 30, "accepts_scheduling": true, "courier_extra_fee_cents": 0,
-                 "delivery_areas": [
-                  {"kind": "neighborhood", "max_distance_km": null, "neighborhood": "Centro", "city": "Campinas", "fee_cents": 800,
-                   "min_order_cents": null, "delivery_minutes": null, "active": true},
-                  {"kind": "radius", "max_distance_km": 3, "neighborhood": null, "city": null, "fee_cents": 700,
-                   "min_order_cents": 3000, "delivery_minutes": 40, "active": true}]})");
+            << QByteArray("{" + hours + ", \"delivery_fee_mode\": \"neighborhood\", \"min_order_cents\": 2000, \"preparation_minutes\": 20, \"delivery_minutes\": 30, \"accepts_scheduling\": true, \"courier_extra_fee_cents\": 0, \"delivery_areas\": [ {\"kind\": \"neighborhood\", \"max_distance_km\": null, \"neighborhood\": \"Centro\", \"city\": \"Campinas\", \"fee_cents\": 800, \"min_order_cents\": null, \"delivery_minutes\": null, \"active\": true}, {\"kind\": \"radius\", \"max_distance_km\": 3, \"neighborhood\": null, \"city\": null, \"fee_cents\": 700, \"min_order_cents\": 3000, \"delivery_minutes\": 40, \"active\": true}]}");
         QTest::newRow("delivery by distance: a decimal comma, the district's fee as loaded")
             << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
                    auto *delivery = f->sectionAs<DeliverySection>();
@@ -309,13 +302,7 @@ private slots:
                    storeType(delivery->preparationField(), QString());
                    delivery->schedulingSwitch()->click();
                })
-            << QByteArray("{" + hours + R"(, "delivery_fee_mode": "distance", "min_order_cents": 2000,
-                 "preparation_minutes": null, "delivery_minutes": 30, "accepts_scheduling": false, "courier_extra_fee_cents": 0,
-                 "delivery_areas": [
-                  {"kind": "neighborhood", "max_distance_km": null, "neighborhood": "Centro", "city": "Campinas", "fee_cents": 500,
-                   "min_order_cents": null, "delivery_minutes": null, "active": true},
-                  {"kind": "radius", "max_distance_km": 2.5, "neighborhood": null, "city": null, "fee_cents": 700,
-                   "min_order_cents": 3000, "delivery_minutes": 40, "active": true}]})");
+            << QByteArray("{" + hours + ", \"delivery_fee_mode\": \"distance\", \"min_order_cents\": 2000, \"preparation_minutes\": null, \"delivery_minutes\": 30, \"accepts_scheduling\": false, \"courier_extra_fee_cents\": 0, \"delivery_areas\": [ {\"kind\": \"neighborhood\", \"max_distance_km\": null, \"neighborhood\": \"Centro\", \"city\": \"Campinas\", \"fee_cents\": 500, \"min_order_cents\": null, \"delivery_minutes\": null, \"active\": true}, {\"kind\": \"radius\", \"max_distance_km\": 2.5, \"neighborhood\": null, \"city\": null, \"fee_cents\": 700, \"min_order_cents\": 3000, \"delivery_minutes\": 40, \"active\": true}]}");
         QTest::newRow("delivery by courier, a district removed and a band added")
             << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
                    auto *delivery = f->sectionAs<DeliverySection>();
@@ -325,51 +312,41 @@ private slots:
                    delivery->addBand();
                    delivery->bandRows().last()->distanceField()->setText(QStringLiteral("6"));
                })
-            << QByteArray("{" + hours + R"(, "delivery_fee_mode": "courier", "min_order_cents": 2000,
-                 "preparation_minutes": 20, "delivery_minutes": 30, "accepts_scheduling": true, "courier_extra_fee_cents": 450,
-                 "delivery_areas": [
-                  {"kind": "radius", "max_distance_km": 3, "neighborhood": null, "city": null, "fee_cents": 700,
-                   "min_order_cents": 3000, "delivery_minutes": 40, "active": true},
-                  {"kind": "radius", "max_distance_km": 6, "neighborhood": null, "city": null, "fee_cents": 0,
-                   "min_order_cents": null, "delivery_minutes": null, "active": true}]})");
+            << QByteArray("{" + hours + ", \"delivery_fee_mode\": \"courier\", \"min_order_cents\": 2000, \"preparation_minutes\": 20, \"delivery_minutes\": 30, \"accepts_scheduling\": true, \"courier_extra_fee_cents\": 450, \"delivery_areas\": [ {\"kind\": \"radius\", \"max_distance_km\": 3, \"neighborhood\": null, \"city\": null, \"fee_cents\": 700, \"min_order_cents\": 3000, \"delivery_minutes\": 40, \"active\": true}, {\"kind\": \"radius\", \"max_distance_km\": 6, \"neighborhood\": null, \"city\": null, \"fee_cents\": 0, \"min_order_cents\": null, \"delivery_minutes\": null, \"active\": true}]}");
         QTest::newRow("pickup on")
             << SecaoDaLoja::retirada << StoreEdit([](StoreForm *) {})
-            << QByteArray(R"({"takeout": {"enabled": true, "min_order_cents": 1000, "preparation_minutes": 15,
-                              "hours": [{"day_of_week": "saturday", "start_time": "11:00", "end_time": "15:00"}]}})");
+            << QByteArray("{\"takeout\": {\"enabled\": true, \"min_order_cents\": 1000, \"preparation_minutes\": 15, \"hours\": [{\"day_of_week\": \"saturday\", \"start_time\": \"11:00\", \"end_time\": \"15:00\"}]}}");
         QTest::newRow("pickup off: no minimum")
             << SecaoDaLoja::retirada << StoreEdit([](StoreForm *f) { f->sectionAs<PickupSection>()->enabledSwitch()->click(); })
-            << QByteArray(R"({"takeout": {"enabled": false, "min_order_cents": 0, "preparation_minutes": 15,
-                              "hours": [{"day_of_week": "saturday", "start_time": "11:00", "end_time": "15:00"}]}})");
+            << QByteArray("{\"takeout\": {\"enabled\": false, \"min_order_cents\": 0, \"preparation_minutes\": 15, \"hours\": [{\"day_of_week\": \"saturday\", \"start_time\": \"11:00\", \"end_time\": \"15:00\"}]}}");
         QTest::newRow("payment: card on, Pix off")
             << SecaoDaLoja::pagamento << StoreEdit([](StoreForm *f) {
                    auto *payment = f->sectionAs<PaymentSection>();
                    payment->switchFor(QStringLiteral("credit_card"))->click();
                    payment->switchFor(QStringLiteral("pix_key"))->click();
                })
-            << QByteArray(R"({"payment_methods": [{"method": "cash", "label": "Dinheiro", "instructions": null, "active": true},
-                              {"method": "credit_card", "label": null, "instructions": null, "active": true}]})");
+            << QByteArray("{\"payment_methods\": [{\"method\": \"cash\", \"label\": \"Dinheiro\", \"instructions\": null, \"active\": true}, {\"method\": \"credit_card\", \"label\": null, \"instructions\": null, \"active\": true}]}");
         QTest::newRow("payment: the Pix key typed")
             << SecaoDaLoja::pagamento << StoreEdit([](StoreForm *f) {
                    storeType(f->sectionAs<PaymentSection>()->pixKeyField(), QStringLiteral("11999998888"));
                })
-            << QByteArray(R"({"payment_methods": [{"method": "cash", "label": "Dinheiro", "instructions": null, "active": true},
-                              {"method": "pix_key", "label": null, "instructions": "11999998888", "active": true}]})");
+            << QByteArray("{\"payment_methods\": [{\"method\": \"cash\", \"label\": \"Dinheiro\", \"instructions\": null, \"active\": true}, {\"method\": \"pix_key\", \"label\": null, \"instructions\": \"11999998888\", \"active\": true}]}");
         QTest::newRow("notice: the end as the store's clock reads it")
             << SecaoDaLoja::aviso << StoreEdit([](StoreForm *) {})
-            << QByteArray(R"({"notice": "Fechado no feriado", "notice_until": "2026-12-24 22:30"})");
+            << QByteArray("{\"notice\": \"Fechado no feriado\", \"notice_until\": \"2026-12-24 22:30\"}");
         QTest::newRow("notice: a new date and time")
             << SecaoDaLoja::aviso << StoreEdit([](StoreForm *f) {
                    auto *notice = f->sectionAs<NoticeSection>();
                    storeType(notice->dateField(), QStringLiteral("31122026"));
                    storeType(notice->timeField(), QStringLiteral("0905"));
                })
-            << QByteArray(R"({"notice": "Fechado no feriado", "notice_until": "2026-12-31 09:05"})");
+            << QByteArray("{\"notice\": \"Fechado no feriado\", \"notice_until\": \"2026-12-31 09:05\"}");
         QTest::newRow("notice: no end date")
             << SecaoDaLoja::aviso << StoreEdit([](StoreForm *f) { f->sectionAs<NoticeSection>()->expirySwitch()->click(); })
-            << QByteArray(R"({"notice": "Fechado no feriado", "notice_until": null})");
+            << QByteArray("{\"notice\": \"Fechado no feriado\", \"notice_until\": null}");
         QTest::newRow("notice: emptied")
             << SecaoDaLoja::aviso << StoreEdit([](StoreForm *f) { storeType(f->sectionAs<NoticeSection>()->noticeField(), QString()); })
-            << QByteArray(R"({"notice": null, "notice_until": null})");
+            << QByteArray("{\"notice\": null, \"notice_until\": null}");
     }
     void savedBody()
     {
