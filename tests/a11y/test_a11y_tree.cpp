@@ -45,6 +45,8 @@
 #include "views/components/dialogs/reason_choice_dialog.h"
 #include "views/components/dialogs/reason_text_dialog.h"
 #include "views/components/dialogs/storefront_cancel_dialog.h"
+#include "repositories/catalog_state.h"
+#include "views/screens/store_settings/store_settings_screen.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -239,6 +241,24 @@ CancellationController &walkController()
 {
     static auto *controller = new CancellationController(QStringLiteral("http://127.0.0.1:9/ifood/"));
     return *controller;
+}
+
+// "Minha loja" on one of its sections (none: as it opens), with something in every section.
+QWidget *storeSettingsPage(std::optional<SecaoDaLoja> section)
+{
+    storeSettings().setValue(StoreSettings::fromJson(Json::parse(R"json({
+      "merchant": {"name": "Cantina da Marta", "slug": "cantina", "storefront_domain": "cardapio.localhost"},
+      "profile": {"notice": "Feijoada no sábado", "notice_until": "2026-12-31T20:00:00", "formatted_address": "Rua A, 10"},
+      "available_timezones": [{"value": "America/Sao_Paulo", "label": "Brasília (GMT-3)"}],
+      "channel": {"delivery_fee_mode": "neighborhood"}, "courier_available": true, "maps_available": true,
+      "takeout": {"enabled": true}, "hours": [{"day_of_week": "monday", "start_time": "18:00", "end_time": "23:00"}],
+      "delivery_areas": [{"kind": "neighborhood", "neighborhood": "Centro", "fee_cents": 500}, {"kind": "radius", "max_distance_km": 3}],
+      "payment_methods": [{"method": "pix_key", "instructions": "pix@cantina.com.br"}],
+      "available_payment_methods": [{"value": "pix_key", "label": "Pix (chave)"}, {"value": "cash", "label": "Dinheiro"}]})json")));
+    auto *page = new StoreSettingsScreen(nullptr, false);
+    if (section)
+        page->select(*section);
+    return page;
 }
 
 IfoodDisputeAlternative walkAlternative(const QString &type)
@@ -455,6 +475,42 @@ private slots:
             runDetached(leaveOpen(ProviderFormView::ask(w.root.get())), QStringLiteral("teste"));
             return nullptr;
         }} << QStringList{QStringLiteral("Integração"), QStringLiteral("Adicionar a todas as equipes"), QStringLiteral("Continuar")};
+        QTest::addRow("store settings, identity")
+            << Scene{[] { return storeSettingsPage(std::nullopt); }, {}}
+            << QStringList{QStringLiteral("Identidade e link"), QStringLiteral("Agendas"), QStringLiteral("Escolher logo"),
+                           QStringLiteral("Escolher capa"), QStringLiteral("Nome da loja"), QStringLiteral("Descrição"),
+                           QStringLiteral("Telefone"), QStringLiteral("WhatsApp"), QStringLiteral("Editar"),
+                           QStringLiteral("Salvar identidade e link")};
+        QTest::addRow("store settings, location") << Scene{[] { return storeSettingsPage(SecaoDaLoja::local); }, {}}
+                                                  << QStringList{QStringLiteral("Endereço"), QStringLiteral("Fuso horário"),
+                                                                 QStringLiteral("Salvar onde fica a loja")};
+        QTest::addRow("store settings, delivery")
+            << Scene{[] { return storeSettingsPage(SecaoDaLoja::entrega); }, {}, QSize(1280, 1400)}
+            << QStringList{QStringLiteral("Por bairro"), QStringLiteral("Por distância"), QStringLiteral("Entregas Expressas"),
+                           QStringLiteral("Bairro"), QStringLiteral("Taxa"), QStringLiteral("Remover bairro"),
+                           QStringLiteral("Adicionar bairro"), QStringLiteral("Pedido mínimo"), QStringLiteral("Preparo (min)"),
+                           QStringLiteral("Entrega (min)"), QStringLiteral("Aceitar pedidos agendados"), QStringLiteral("Segunda"),
+                           QStringLiteral("Salvar entrega")};
+        QTest::addRow("store settings, delivery by distance")
+            << Scene{[] { return storeSettingsPage(SecaoDaLoja::entrega); },
+                     [](AppWindow &w) -> QWidget * {
+                         w.root->findChild<QAbstractButton *>(QStringLiteral("chip_distance"))->click();
+                         return nullptr;
+                     },
+                     QSize(1280, 1400)}
+            << QStringList{QStringLiteral("Distância"), QStringLiteral("Remover faixa"), QStringLiteral("Adicionar faixa")};
+        QTest::addRow("store settings, pickup") << Scene{[] { return storeSettingsPage(SecaoDaLoja::retirada); }, {}, QSize(1280, 1200)}
+                                                << QStringList{QStringLiteral("Aceitar pedidos para retirada"),
+                                                               QStringLiteral("Alterar endereço"), QStringLiteral("Pedido mínimo")};
+        QTest::addRow("store settings, payment") << Scene{[] { return storeSettingsPage(SecaoDaLoja::pagamento); }, {}}
+                                                 << QStringList{QStringLiteral("Pix (chave)"), QStringLiteral("Dinheiro"),
+                                                                QStringLiteral("Chave Pix")};
+        QTest::addRow("store settings, notice") << Scene{[] { return storeSettingsPage(SecaoDaLoja::aviso); }, {}}
+                                                << QStringList{QStringLiteral("Aviso"), QStringLiteral("Tirar do ar numa data"),
+                                                               QStringLiteral("Sai do ar em"), QStringLiteral("Sai do ar às"),
+                                                               QStringLiteral("Salvar aviso")};
+        QTest::addRow("store settings, narrow") << Scene{[] { return storeSettingsPage(SecaoDaLoja::pagamento); }, {}, QSize(700, 720)}
+                                                << QStringList{QStringLiteral("Voltar para a lista")};
     }
 
     void walk()

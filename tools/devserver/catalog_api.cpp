@@ -726,8 +726,12 @@ HttpReply CatalogApi::saveStore(Call &call)
     }
     if (given(b, "notice_until")) {
         const auto until = text(b, "notice_until", "O fim do aviso");
-        if (until && !until->empty() && !QDateTime::fromString(QString::fromStdString(*until), Qt::ISODate).isValid()
-            && !QDate::fromString(QString::fromStdString(*until), Qt::ISODate).isValid())
+        // The app sends the store's wall clock as "AAAA-MM-DD HH:MM"; a space stands for the "T".
+        QString stamp = until ? QString::fromStdString(*until) : QString();
+        if (stamp.size() > 10 && stamp.at(10) == QLatin1Char(' '))
+            stamp[10] = QLatin1Char('T');
+        if (!stamp.isEmpty() && !QDateTime::fromString(stamp, Qt::ISODate).isValid()
+            && !QDate::fromString(stamp, Qt::ISODate).isValid())
             refuse("notice_until", "O fim do aviso precisa ser uma data e hora ISO.");
         profile["notice_until"] = until && !until->empty() ? Json(*until) : Json();
     }

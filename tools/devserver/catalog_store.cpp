@@ -301,7 +301,10 @@ Json CatalogStore::settingsJson(const StoreCatalog &catalog, bool courierAvailab
     const QDateTime now = QDateTime::currentDateTime();
     bool noticeActive = textFilled(profile, "notice");
     if (noticeActive && profile["notice_until"].is_string()) {
-        const QDateTime until = QDateTime::fromString(QString::fromStdString(profile["notice_until"].get<std::string>()), Qt::ISODate);
+        QString stamp = QString::fromStdString(profile["notice_until"].get<std::string>());
+        if (stamp.size() > 10 && stamp.at(10) == QLatin1Char(' '))
+            stamp[10] = QLatin1Char('T');
+        const QDateTime until = QDateTime::fromString(stamp, Qt::ISODate);
         noticeActive = !until.isValid() || until > now;
     }
     profile["notice_active"] = noticeActive;

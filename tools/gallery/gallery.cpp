@@ -10,6 +10,7 @@
 #include "gallery_connections.h"
 #include "gallery_catalog_inputs.h"
 #include "gallery_reports.h"
+#include "gallery_store_settings.h"
 
 #include "controllers/controllers_manager.h"
 #include "controllers/printer_controller.h"
@@ -249,6 +250,7 @@ QList<Gallery::Shot> Gallery::shots()
     list << GalleryCatalog::shots();
     list << GalleryCatalogInputs::shots();
     list << GalleryReports::shots();
+    list << GalleryStoreSettings::shots();
 
     // The pages an operator with big text meets first, and the kit every later page is made of.
     const QStringList large{QStringLiteral("sign-in"),         QStringLiteral("sign-in-narrow"),
@@ -257,7 +259,8 @@ QList<Gallery::Shot> Gallery::shots()
                             QStringLiteral("dialog-confirm"),  QStringLiteral("toasts"),
                             QStringLiteral("home-1000"),       QStringLiteral("home-user-menu"),
                             QStringLiteral("dispute-running"), QStringLiteral("alternative-refund-over"),
-                            QStringLiteral("report-orders-data")};
+                            QStringLiteral("report-orders-data"),
+                            QStringLiteral("store-settings-identity")};
     for (Shot &shot : list)
         shot.large = large.contains(shot.name);
     return list;

@@ -1,4 +1,5 @@
 #include "json_read.h"
+#include "wall_clock.h"
 
 #include "errors.h"
 
@@ -91,7 +92,15 @@ bool strictFlag(const Json &obj, const char *key)
     return it != obj.end() && strictFlag(*it);
 }
 
-std::optional<QDateTime> parseDateTime(const QString &text)
+namespace {
+struct JsonReadStamp {
+    QDate date;
+    QTime time;
+    enum { local, utc, offset } zone = local; // as written: no zone, "Z", or an offset
+    int offsetSeconds = 0;
+};
+
+std::optional<JsonReadStamp> jsonReadStamp(const QString &text)
 {
     static const QRegularExpression re(QStringLiteral(
         R"(^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:[.,](\d+))?)?)?\s*(Z|z|[+-]\d{2}(?::?\d{2})?)?$)"));
@@ -105,26 +114,54 @@ std::optional<QDateTime> parseDateTime(const QString &text)
     const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), msec);
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
-
+    JsonReadStamp stamp{date, time};
     const QString zone = m.captured(8);
-    QDateTime result;
-    if (zone.isEmpty()) {
-        result = QDateTime(date, time, Qt::LocalTime);
-    } else if (zone.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0) {
-        result = QDateTime(date, time, Qt::UTC);
-    } else {
+    if (zone.compare(QLatin1String("Z"), Qt::CaseInsensitive) == 0) {
+        stamp.zone = JsonReadStamp::utc;
+    } else if (!zone.isEmpty()) {
         QString digits = zone.mid(1);
         digits.remove(QLatin1Char(':'));
         const int hours = digits.left(2).toInt();
         const int minutes = digits.size() >= 4 ? digits.mid(2, 2).toInt() : 0;
         if (hours > 23 || minutes > 59)
             return std::nullopt;
-        const int sign = zone.startsWith(QLatin1Char('-')) ? -1 : 1;
-        result = QDateTime(date, time, Qt::OffsetFromUTC, sign * (hours * 3600 + minutes * 60));
+        stamp.zone = JsonReadStamp::offset;
+        stamp.offsetSeconds = (zone.startsWith(QLatin1Char('-')) ? -1 : 1) * (hours * 3600 + minutes * 60);
+    }
+    return stamp;
+}
+} // namespace
+
+std::optional<QDateTime> parseDateTime(const QString &text)
+{
+    const auto stamp = jsonReadStamp(text);
+    if (!stamp)
+        return std::nullopt;
+    QDateTime result;
+    switch (stamp->zone) {
+    case JsonReadStamp::local: result = QDateTime(stamp->date, stamp->time, Qt::LocalTime); break;
+    case JsonReadStamp::utc: result = QDateTime(stamp->date, stamp->time, Qt::UTC); break;
+    case JsonReadStamp::offset:
+        result = QDateTime(stamp->date, stamp->time, Qt::OffsetFromUTC, stamp->offsetSeconds);
+        break;
     }
     if (!result.isValid())
         return std::nullopt;
     return result.toLocalTime();
+}
+
+std::optional<QDateTime> parseWallClock(const QString &text)
+{
+    const auto stamp = jsonReadStamp(text);
+    if (!stamp)
+        return std::nullopt;
+    return QDateTime(stamp->date, stamp->time, Qt::UTC);
+}
+
+std::optional<QDateTime> optWallClock(const Json &obj, const char *key)
+{
+    const auto text = optText(obj, key);
+    return text ? parseWallClock(*text) : std::nullopt;
 }
 
 std::optional<QDateTime> optDateTime(const Json &obj, const char *key)

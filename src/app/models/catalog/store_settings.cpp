@@ -2,6 +2,7 @@
 
 #include "catalog_json.h"
 #include "core/build_settings.h"
+#include "core/wall_clock.h"
 
 namespace cj = CatalogJson;
 
@@ -113,7 +114,8 @@ StoreSettings StoreSettings::fromJson(const Json &json)
 
     s.description = cj::optString(profile, "description");
     s.notice = cj::optString(profile, "notice");
-    s.noticeUntil = JsonRead::optDateTime(profile, "notice_until");
+    // Both instants are the store's own clock, shown and sent back as written: no zone shift.
+    s.noticeUntil = JsonRead::optWallClock(profile, "notice_until");
     s.noticeActive = JsonRead::strictFlag(profile, "notice_active");
     s.brandColor = cj::optString(profile, "brand_color");
     s.logoUrl = cj::optString(profile, "logo_url");
@@ -147,7 +149,7 @@ StoreSettings StoreSettings::fromJson(const Json &json)
     s.deliveryAreas = cj::listOf<DeliveryArea>(&cj::requireList(json, "delivery_areas"), &DeliveryArea::fromJson);
     s.paymentMethods = cj::listOf<StorePaymentMethod>(&cj::requireList(json, "payment_methods"), &StorePaymentMethod::fromJson);
     s.isOpen = cj::boolOr(json, "is_open", false);
-    s.nextOpeningAt = JsonRead::optDateTime(json, "next_opening_at");
+    s.nextOpeningAt = JsonRead::optWallClock(json, "next_opening_at");
     s.availablePaymentMethods = cj::valueLabels(&cj::requireList(json, "available_payment_methods"));
     return s;
 }

@@ -10,6 +10,7 @@
 #include "views/screens/provider/providers_screen.h"
 #include "views/screens/reports/report_analytic_screen.h"
 #include "views/screens/reports/report_orders_screen.h"
+#include "views/screens/store_settings/store_settings_screen.h"
 
 namespace HomePages {
 QWidget *build(PagesEnum page, QWidget *parent, bool load)
@@ -26,6 +27,8 @@ QWidget *build(PagesEnum page, QWidget *parent, bool load)
         return new ReportOrdersScreen(parent, load);
     if (page == PagesEnum(PagesEnum::reportAnalytic))
         return new ReportAnalyticScreen(parent, load);
+    if (page == PagesEnum(PagesEnum::storeSettings))
+        return new StoreSettingsScreen(parent, load);
     auto *placeholder = new PagePlaceholder(page.title(), SideBar::iconFor(page), parent);
     placeholder->setObjectName(QStringLiteral("page_") + page.name());
     return placeholder;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "models/catalog/store_settings.h"
+
+#include <QWidget>
+
+class CustomTextField;
+class MoneyField;
+class QToolButton;
+
+// One district the store delivers to: its name, its fee and a red remove button.
+class NeighborhoodRow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NeighborhoodRow(const DeliveryArea &area, QWidget *parent = nullptr);
+
+    // The area as it is saved: the trimmed name and, when the fee is on screen, the fee shown
+    // (an emptied fee is R$ 0,00, as the field says); every other field as loaded.
+    DeliveryArea area(bool feeOnScreen) const;
+
+    CustomTextField *nameField() const { return m_name; }
+    MoneyField *feeField() const { return m_fee; }
+    QToolButton *removeButton() const { return m_remove; }
+
+signals:
+    void removeRequested();
+
+private:
+    DeliveryArea m_area;
+    CustomTextField *m_name = nullptr;
+    MoneyField *m_fee = nullptr;
+    QToolButton *m_remove = nullptr;
+};
