@@ -41,6 +41,12 @@
 #include "views/components/dialogs/reason_choice_dialog.h"
 #include "views/components/dialogs/reason_text_dialog.h"
 #include "views/components/dialogs/storefront_cancel_dialog.h"
+#include "views/components/store_settings/availabilities_section.h"
+#include "views/components/store_settings/availability_form.h"
+#include "views/components/store_settings/availability_row.h"
+#include "views/components/store_settings/coupon_form.h"
+#include "views/components/store_settings/coupon_row.h"
+#include "views/components/store_settings/coupons_section.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -244,6 +250,22 @@ IfoodDisputeAlternative walkAlternative(const QString &type)
     }
     return {};
 }
+StoreCoupon walkCoupon()
+{
+    return StoreCoupon::fromJson(Json::parse(R"({"id":7,"code":"BEMVINDO15","type":"percent","percent":15,
+        "max_discount_cents":2000,"active":true,"uses":3,"report":{"usos":3,"voltaram":1}})"));
+}
+
+StoreAvailability walkSchedule()
+{
+    return StoreAvailability::fromJson(Json::parse(R"({"id":3,"name":"Almoço executivo","start_date":"2026-06-01",
+        "hours":[{"day_of_week":"monday","start_time":"11:00","end_time":"15:00"}],"used_by":{"items":2}})"));
+}
+
+QCoro::Task<bool> walkSave(Json, std::optional<qint64>)
+{
+    co_return false;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(Scene)
@@ -424,6 +446,36 @@ private slots:
             runDetached(leaveOpen(ProviderFormView::ask(w.root.get())), QStringLiteral("teste"));
             return nullptr;
         }} << QStringList{QStringLiteral("Integração"), QStringLiteral("Adicionar a todas as equipes"), QStringLiteral("Continuar")};
+        QTest::addRow("coupons and schedules, empty") << Scene{[] {
+            auto *page = new QWidget();
+            auto *layout = new QVBoxLayout(page);
+            layout->addWidget(new CouponsSection(page));
+            layout->addWidget(new AvailabilitiesSection(page));
+            return page;
+        }, {}} << QStringList{QStringLiteral("Novo cupom"), QStringLiteral("Nova agenda")};
+        QTest::addRow("coupon and schedule rows") << Scene{[] {
+            auto *page = new QWidget();
+            auto *layout = new QVBoxLayout(page);
+            layout->addWidget(new CouponRow(walkCoupon(), page));
+            layout->addWidget(new AvailabilityRow(walkSchedule(), page));
+            return page;
+        }, {}} << QStringList{QStringLiteral("BEMVINDO15"), QStringLiteral("Remover"), QStringLiteral("Almoço executivo")};
+        QTest::addRow("coupon dialog") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            runDetached(leaveOpen(CouponForm::show(w.root.get(), walkSave, {{QStringLiteral("fixed"), QStringLiteral("Valor fixo")}},
+                                                   walkCoupon())),
+                        QStringLiteral("teste"));
+            return nullptr;
+        }, QSize(1280, 900)} << QStringList{QStringLiteral("Código"), QStringLiteral("Desconto"), QStringLiteral("Percentual"),
+                                            QStringLiteral("Desconto máximo"), QStringLiteral("Pedido mínimo"),
+                                            QStringLiteral("Vale de"), QStringLiteral("até"), QStringLiteral("Limite total de usos"),
+                                            QStringLiteral("Um uso por cliente"), QStringLiteral("Só para quem nunca pediu aqui"),
+                                            QStringLiteral("Cupom ativo"), QStringLiteral("Cancelar"), QStringLiteral("Salvar")};
+        QTest::addRow("schedule dialog") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            runDetached(leaveOpen(AvailabilityForm::show(w.root.get(), walkSave, walkSchedule())), QStringLiteral("teste"));
+            return nullptr;
+        }, QSize(1280, 900)} << QStringList{QStringLiteral("Nome da agenda"), QStringLiteral("Segunda"),
+                                            QStringLiteral("Início do período"), QStringLiteral("Fim do período"),
+                                            QStringLiteral("sem período"), QStringLiteral("Cancelar"), QStringLiteral("Salvar")};
     }
 
     void walk()
