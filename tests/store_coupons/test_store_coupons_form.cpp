@@ -37,10 +37,16 @@ void couponType(CouponForm *form, const char *type)
     form->typeField()->comboBox()->setCurrentIndex(index);
 }
 
+// Typed key by key; QTest only knows ASCII keys, so other letters go as text of an unknown key.
 void couponTypeInto(CustomTextField *field, const QString &text)
 {
     field->lineEdit()->setFocus();
-    QTest::keyClicks(field->lineEdit(), text);
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128)
+            QTest::keyClick(field->lineEdit(), ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, field->lineEdit(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
 }
 } // namespace
 

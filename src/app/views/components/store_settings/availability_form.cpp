@@ -64,7 +64,7 @@ AvailabilityForm::AvailabilityForm(SaveCallback save, std::optional<StoreAvailab
     m_editor->setObjectName(QStringLiteral("availabilityHours"));
     body()->addWidget(m_editor);
     // The editor makes new time fields when a day opens: Enter saves from those too.
-    connect(m_editor, &HoursEditor::changed, this, &AvailabilityForm::submitOnEnter);
+    connect(m_editor, &HoursEditor::changed, this, &AvailabilityForm::fieldsBuilt);
 
     m_seasonOn = availabilityLink(QStringLiteral("Vale só em um período"), AppIcons::calendar, fields);
     m_seasonOn->setObjectName(QStringLiteral("availabilitySeasonOn"));
@@ -120,7 +120,7 @@ AvailabilityForm::AvailabilityForm(SaveCallback save, std::optional<StoreAvailab
     }
     body()->addStretch(1);
     refreshSeason();
-    submitOnEnter();
+    fieldsBuilt();
 }
 
 void AvailabilityForm::setSeason(bool on)

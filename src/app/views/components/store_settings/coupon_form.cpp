@@ -56,12 +56,6 @@ Json couponOptionalText(const std::optional<QString> &text)
     return text ? Json(text->toStdString()) : Json();
 }
 
-std::optional<QDate> couponDay(const std::optional<QDateTime> &moment)
-{
-    // The day as the backend wrote it: no zone conversion.
-    return moment && moment->isValid() ? std::optional<QDate>(moment->date()) : std::nullopt;
-}
-
 QWidget *couponSideBySide(QWidget *left, QWidget *right, QWidget *parent, int leftWidth = 0)
 {
     auto *row = new QWidget(parent);
@@ -195,8 +189,9 @@ CouponForm::CouponForm(SaveCallback save, QList<QPair<QString, QString>> couponT
             m_maxDiscount->setCents(*coupon->maxDiscountCents);
         if (coupon->minOrderCents)
             m_minOrder->setCents(*coupon->minOrderCents);
-        m_start->setDate(couponDay(coupon->startsAt));
-        m_end->setDate(couponDay(coupon->endsAt));
+        // The days as written: a save without edits sends the same days back.
+        m_start->setDate(coupon->startsOn);
+        m_end->setDate(coupon->endsOn);
         if (coupon->maxUses)
             m_limite->setText(QString::number(*coupon->maxUses));
         m_umPorCliente->setChecked(coupon->oncePerCustomer);
@@ -222,7 +217,7 @@ CouponForm::CouponForm(SaveCallback save, QList<QPair<QString, QString>> couponT
     });
     body()->addStretch(1);
     refreshType();
-    submitOnEnter();
+    fieldsBuilt();
 }
 
 void CouponForm::setType(const QString &type)

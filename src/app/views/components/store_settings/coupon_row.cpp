@@ -124,8 +124,8 @@ QString CouponRow::detailText(const StoreCoupon &c)
         parts << QStringLiteral("1 por cliente");
     if (c.maxUses)
         parts << QStringLiteral("%1/%2 usos").arg(c.uses).arg(*c.maxUses);
-    if (c.endsAt && c.endsAt->isValid())
-        parts << QStringLiteral("até ") + c.endsAt->date().toString(QStringLiteral("dd/MM"));
+    if (c.endsOn)
+        parts << QStringLiteral("até ") + c.endsOn->toString(QStringLiteral("dd/MM"));
     return parts.join(kCouponSeparator);
 }
 

@@ -131,10 +131,19 @@ bool StoreFormDialog::validateShown()
     return valid;
 }
 
-void StoreFormDialog::submitOnEnter()
+void StoreFormDialog::fieldsBuilt()
 {
     for (CustomTextField *field : m_bodyWidget->findChildren<CustomTextField *>()) {
         connect(field, &CustomTextField::submitted, this, &StoreFormDialog::onFieldSubmitted, Qt::UniqueConnection);
+    }
+    // The buttons were made before the fields: put them after the last field in the Tab order.
+    QWidget *last = nullptr;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (m_bodyWidget->isAncestorOf(w))
+            last = w;
+    if (last) {
+        setTabOrder(last, m_cancel);
+        setTabOrder(m_cancel, m_save);
     }
 }
 

@@ -42,8 +42,9 @@ protected:
     // Runs the check of every field that is on screen; hidden fields keep their text but do not
     // take part. true when all passed.
     bool validateShown();
-    // Enter in any line field of the body saves, as in every form of the program.
-    void submitOnEnter();
+    // Called once the fields are in (and again when fields are added): Enter in any line field
+    // saves, and the keyboard reaches the fields before "Cancelar" and "Salvar".
+    void fieldsBuilt();
     void showEvent(QShowEvent *event) override;
 
 private:
