@@ -48,9 +48,13 @@ class TestStoreCouponsDevserver : public QObject
         return root->findChild<Form *>();
     }
 
+    // Closed, and its form gone too, so the next dialog's form is the only one.
     bool waitClosed()
     {
-        return QTest::qWaitFor([this] { return !topDialog(m_window->root.get()); }, 10000);
+        return QTest::qWaitFor([this] {
+            QWidget *root = m_window->root.get();
+            return !topDialog(root) && !root->findChild<CouponForm *>() && !root->findChild<AvailabilityForm *>();
+        }, 10000);
     }
 
     // As after signing in again: a new controller, nothing loaded but what the server keeps.

@@ -42,6 +42,10 @@ class TestStoreCouponsSchedules : public QObject
 
     AvailabilityForm *openForm(AvailabilityRow *row = nullptr)
     {
+        // A closed dialog's form goes a moment later: never mistake it for the new one.
+        QWidget *window = m_window->root.get();
+        if (!QTest::qWaitFor([window] { return window->findChild<AvailabilityForm *>() == nullptr; }, 3000))
+            return nullptr;
         if (row)
             QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
         else
