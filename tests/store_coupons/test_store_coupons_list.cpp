@@ -194,7 +194,10 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return m_window->root->findChild<CouponForm *>() != nullptr; }, 3000));
         CouponForm *form = m_window->root->findChild<CouponForm *>();
         QCOMPARE(form->codeField()->text(), QStringLiteral("MARTA5"));
-        QVERIFY(form->codeField()->lineEdit()->hasFocus());
+        QVERIFY2(QTest::qWaitFor([&] { return form->codeField()->lineEdit()->hasFocus(); }, 2000),
+                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() + QLatin1Char('/')
+                                                              + QApplication::focusWidget()->metaObject()->className()
+                                                        : QStringLiteral("none")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(QTest::qWaitFor([&] { return !topDialog(m_window->root.get()); }, 3000));
         QVERIFY(QTest::qWaitFor([&] { return section->rows().at(1)->hasFocus(); }, 2000));
