@@ -3,11 +3,13 @@
 #include "core/run_detached.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_dialogs.h"
+#include "helpers/focus_chain.h"
 #include "views/components/inputs/custom_button.h"
 #include "views/components/inputs/custom_text_field.h"
 #include "views/components/inputs/form_field.h"
 #include "views/components/spinner.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <algorithm>
 #include <QHBoxLayout>
@@ -154,6 +156,13 @@ void StoreFormDialog::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     // The window is known now: the fields take the height it leaves them.
     m_scroll->updateGeometry();
+    // The dialog gives the keyboard to its first stop once shown; that is the first field, not a
+    // button of the row below.
+    QMetaObject::invokeMethod(this, [this] {
+        QWidget *focused = QApplication::focusWidget();
+        if (!focused || focused == m_cancel || focused == m_save)
+            FocusChain::focusFirst(m_bodyWidget);
+    }, Qt::QueuedConnection);
 }
 
 QCoro::Task<bool> StoreFormDialog::submit()
