@@ -47,6 +47,12 @@
 #include "views/components/dialogs/storefront_cancel_dialog.h"
 #include "repositories/catalog_state.h"
 #include "views/screens/store_settings/store_settings_screen.h"
+#include "views/components/store_settings/availabilities_section.h"
+#include "views/components/store_settings/availability_form.h"
+#include "views/components/store_settings/availability_row.h"
+#include "views/components/store_settings/coupon_form.h"
+#include "views/components/store_settings/coupon_row.h"
+#include "views/components/store_settings/coupons_section.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -268,6 +274,22 @@ IfoodDisputeAlternative walkAlternative(const QString &type)
             return a;
     }
     return {};
+}
+StoreCoupon walkCoupon()
+{
+    return StoreCoupon::fromJson(Json::parse(R"({"id":7,"code":"BEMVINDO15","type":"percent","percent":15,
+        "max_discount_cents":2000,"active":true,"uses":3,"report":{"usos":3,"voltaram":1}})"));
+}
+
+StoreAvailability walkSchedule()
+{
+    return StoreAvailability::fromJson(Json::parse(R"({"id":3,"name":"Almoço executivo","start_date":"2026-06-01",
+        "hours":[{"day_of_week":"monday","start_time":"11:00","end_time":"15:00"}],"used_by":{"items":2}})"));
+}
+
+QCoro::Task<bool> walkSave(Json, std::optional<qint64>)
+{
+    co_return false;
 }
 } // namespace
 
@@ -510,7 +532,37 @@ private slots:
                                                                QStringLiteral("Sai do ar em"), QStringLiteral("Sai do ar às"),
                                                                QStringLiteral("Salvar aviso")};
         QTest::addRow("store settings, narrow") << Scene{[] { return storeSettingsPage(SecaoDaLoja::pagamento); }, {}, QSize(700, 720)}
-                                                << QStringList{QStringLiteral("Voltar para a lista")};
+                                                << QStringList{QStringLiteral("Voltar para a lista"),
+        QTest::addRow("coupons and schedules, empty") << Scene{[] {
+            auto *page = new QWidget();
+            auto *layout = new QVBoxLayout(page);
+            layout->addWidget(new CouponsSection(page));
+            layout->addWidget(new AvailabilitiesSection(page));
+            return page;
+        }, {}} << QStringList{QStringLiteral("Novo cupom"), QStringLiteral("Nova agenda")};
+        QTest::addRow("coupon and schedule rows") << Scene{[] {
+            auto *page = new QWidget();
+            auto *layout = new QVBoxLayout(page);
+            layout->addWidget(new CouponRow(walkCoupon(), page));
+            layout->addWidget(new AvailabilityRow(walkSchedule(), page));
+            return page;
+        }, {}} << QStringList{QStringLiteral("BEMVINDO15"), QStringLiteral("Remover"), QStringLiteral("Almoço executivo")};
+        QTest::addRow("coupon dialog") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            runDetached(leaveOpen(CouponForm::show(w.root.get(), walkSave, {{QStringLiteral("fixed"), QStringLiteral("Valor fixo")}},
+                                                   walkCoupon())),
+                        QStringLiteral("teste"));
+            return nullptr;
+        }, QSize(1280, 900)} << QStringList{QStringLiteral("Código"), QStringLiteral("Desconto"), QStringLiteral("Percentual"),
+                                            QStringLiteral("Desconto máximo"), QStringLiteral("Pedido mínimo"),
+                                            QStringLiteral("Vale de"), QStringLiteral("até"), QStringLiteral("Limite total de usos"),
+                                            QStringLiteral("Um uso por cliente"), QStringLiteral("Só para quem nunca pediu aqui"),
+                                            QStringLiteral("Cupom ativo"), QStringLiteral("Cancelar"), QStringLiteral("Salvar")};
+        QTest::addRow("schedule dialog") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            runDetached(leaveOpen(AvailabilityForm::show(w.root.get(), walkSave, walkSchedule())), QStringLiteral("teste"));
+            return nullptr;
+        }, QSize(1280, 900)} << QStringList{QStringLiteral("Nome da agenda"), QStringLiteral("Segunda"),
+                                            QStringLiteral("Início do período"), QStringLiteral("Fim do período"),
+                                            QStringLiteral("sem período"), QStringLiteral("Cancelar"), QStringLiteral("Salvar")};
     }
 
     void walk()

@@ -620,10 +620,11 @@ HttpReply CatalogApi::saveCoupon(Call &call, bool create)
                     {"report", {{"usos", 0}, {"desconto_cents", 0}, {"receita_cents", 0}, {"novos", 0}, {"voltaram", 0}}}};
     });
     if (given(b, "code")) {
-        static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{3,30}$"));
+        // The same characters the app lets through, up to its 40.
+        static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9._-]{3,40}$"));
         const Json code = trimmedOrNull(b, "code", "O código", 60);
         if (code.is_null() || !pattern.match(QString::fromStdString(code.get<std::string>())).hasMatch())
-            refuse("code", "O código precisa ter de 3 a 30 letras, números, hífen ou sublinhado.");
+            refuse("code", "O código precisa ter de 3 a 40 letras, números, ponto, hífen ou sublinhado.");
         const QString upper = QString::fromStdString(code.get<std::string>()).toUpper();
         for (const Json &other : catalog.coupons)
             if (other["id"] != record["id"] && QString::fromStdString(other["code"].get<std::string>()).toUpper() == upper)

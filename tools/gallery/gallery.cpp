@@ -11,6 +11,7 @@
 #include "gallery_catalog_inputs.h"
 #include "gallery_reports.h"
 #include "gallery_store_settings.h"
+#include "gallery_store_coupons.h"
 
 #include "controllers/controllers_manager.h"
 #include "controllers/printer_controller.h"
@@ -251,6 +252,7 @@ QList<Gallery::Shot> Gallery::shots()
     list << GalleryCatalogInputs::shots();
     list << GalleryReports::shots();
     list << GalleryStoreSettings::shots();
+    list << GalleryStoreCoupons::shots();
 
     // The pages an operator with big text meets first, and the kit every later page is made of.
     const QStringList large{QStringLiteral("sign-in"),         QStringLiteral("sign-in-narrow"),

@@ -5,6 +5,18 @@
 
 namespace cj = CatalogJson;
 
+namespace {
+// Lenient like the moment itself: text that does not parse is no day.
+std::optional<QDate> couponWrittenDay(const Json &obj, const char *key)
+{
+    const auto text = JsonRead::optText(obj, key);
+    if (!text || !JsonRead::parseDateTime(*text))
+        return std::nullopt;
+    const QDate day = QDate::fromString(text->trimmed().left(10), Qt::ISODate);
+    return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
+}
+} // namespace
+
 CouponReport CouponReport::fromJson(const Json &json)
 {
     CouponReport r;
@@ -30,6 +42,8 @@ StoreCoupon StoreCoupon::fromJson(const Json &json)
     c.minOrderCents = cj::optInt(json, "min_order_cents");
     c.startsAt = JsonRead::optDateTime(json, "starts_at");
     c.endsAt = JsonRead::optDateTime(json, "ends_at");
+    c.startsOn = couponWrittenDay(json, "starts_at");
+    c.endsOn = couponWrittenDay(json, "ends_at");
     c.maxUses = cj::optInt(json, "max_uses");
     c.oncePerCustomer = JsonRead::strictFlag(json, "once_per_customer");
     c.firstOrderOnly = JsonRead::strictFlag(json, "first_order_only");

@@ -2,6 +2,7 @@
 
 #include "core/json_read.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -29,6 +30,9 @@ struct StoreCoupon {
     std::optional<qint64> minOrderCents;
     std::optional<QDateTime> startsAt;
     std::optional<QDateTime> endsAt;
+    // The days of the validity as the backend wrote them: a zone in the text never moves the day.
+    std::optional<QDate> startsOn;
+    std::optional<QDate> endsOn;
     std::optional<qint64> maxUses;
     bool oncePerCustomer = false;
     bool firstOrderOnly = false;
