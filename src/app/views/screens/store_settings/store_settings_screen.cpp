@@ -11,9 +11,12 @@
 #include "store_section_list.h"
 #include "views/components/inputs/custom_button.h"
 #include "views/components/skeleton_shimmer.h"
+#include "views/components/store_settings/availabilities_section.h"
+#include "views/components/store_settings/coupons_section.h"
 #include "views/components/store_settings/store_form.h"
 #include "views/components/store_settings/store_section_info.h"
 
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -285,20 +288,18 @@ void StoreSettingsScreen::showSection(bool force)
 QWidget *StoreSettingsScreen::buildSection(SecaoDaLoja section, QWidget *parent)
 {
     if (section == SecaoDaLoja::cupons || section == SecaoDaLoja::agendas) {
-        // The coupon and schedule lists arrive as their own widgets; until then, their title.
-        auto *placeholder = new QWidget(parent);
-        placeholder->setObjectName(section == SecaoDaLoja::cupons ? QStringLiteral("couponsSection")
-                                                                  : QStringLiteral("availabilitiesSection"));
-        auto *column = new QVBoxLayout(placeholder);
-        column->setContentsMargins(0, 0, 0, 0);
-        auto *title = new QLabel(StoreSectionInfo::of(section).label, placeholder);
-        AppStyles::header().applyTo(title);
-        column->addWidget(title);
-        auto *text = new QLabel(StoreSectionInfo::of(section).description, placeholder);
-        text->setProperty("muted", true);
-        text->setWordWrap(true);
-        column->addWidget(text);
-        return placeholder;
+        // The lists follow the controller by themselves; the page gives them the forms' card.
+        auto *card = new QFrame(parent);
+        card->setObjectName(QStringLiteral("storeListCard"));
+        card->setStyleSheet(QStringLiteral("QFrame#storeListCard { background: %1; border: 1px solid %2; border-radius: 16px; }")
+                                .arg(AppColors::css(AppColors::surface()), AppColors::css(AppColors::border())));
+        auto *inside = new QVBoxLayout(card);
+        inside->setContentsMargins(24, 20, 24, 24);
+        if (section == SecaoDaLoja::cupons)
+            inside->addWidget(new CouponsSection(card));
+        else
+            inside->addWidget(new AvailabilitiesSection(card));
+        return card;
     }
     const std::shared_ptr<CatalogController> controller = m_controller;
     AddressPicker::Lookups lookups{
