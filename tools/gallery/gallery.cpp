@@ -9,6 +9,7 @@
 #include "gallery_catalog.h"
 #include "gallery_connections.h"
 #include "gallery_catalog_inputs.h"
+#include "gallery_catalog_editors.h"
 
 #include "controllers/controllers_manager.h"
 #include "controllers/printer_controller.h"
@@ -247,6 +248,7 @@ QList<Gallery::Shot> Gallery::shots()
     list << GalleryConnections::shots();
     list << GalleryCatalog::shots();
     list << GalleryCatalogInputs::shots();
+    list << GalleryCatalogEditors::shots();
 
     // The pages an operator with big text meets first, and the kit every later page is made of.
     const QStringList large{QStringLiteral("sign-in"),         QStringLiteral("sign-in-narrow"),
