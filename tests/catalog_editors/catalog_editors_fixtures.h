@@ -2,6 +2,7 @@
 
 #include "app_window.h"
 #include "controllers/catalog_controller.h"
+#include <QCoroTask>
 #include "core/json_read.h"
 #include "helpers/app_dialog.h"
 #include "helpers/toast_card.h"
@@ -108,6 +109,12 @@ struct PictureFiles {
         return f.readAll();
     }
 };
+
+// Opens a dialog and lets it run; the tests read what it did, not what it answered.
+inline QCoro::Task<> shown(QCoro::Task<bool> dialog)
+{
+    co_await std::move(dialog);
+}
 
 inline AppDialog *topDialog(QWidget *root)
 {

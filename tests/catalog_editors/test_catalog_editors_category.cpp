@@ -65,7 +65,7 @@ class TestCatalogEditorsCategory : public QObject
         CatalogCategoryForm::Save save = [controller, id](QString name, QString description, std::optional<qint64> schedule) {
             return controller->doSaveCategory(std::move(name), std::move(description), schedule, id);
         };
-        runDetached(CatalogCategoryForm::show(root(), std::move(schedules), std::move(save), std::move(category)),
+        runDetached(shown(CatalogCategoryForm::show(root(), std::move(schedules), std::move(save), std::move(category))),
                     QStringLiteral("teste"));
         QTest::qWait(30);
         return root()->findChild<CatalogCategoryForm *>();

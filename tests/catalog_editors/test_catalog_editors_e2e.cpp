@@ -16,6 +16,7 @@
 #include "views/components/catalog/catalog_product_form.h"
 #include "views/components/catalog/option_group_editor.h"
 #include "views/components/catalog/option_group_editor_row.h"
+#include "views/components/catalog/option_group_stepper.h"
 #include "views/components/inputs/custom_button.h"
 #include "views/components/inputs/custom_text_field.h"
 #include "views/components/inputs/money_field.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 
 using namespace CatalogEditorsFixtures;
 
@@ -40,7 +42,8 @@ class TestCatalogEditorsE2e : public QObject
     PictureFiles m_files;
 
     // "Novo grupo", its name and options typed, "Salvar grupo"; true once the panel closed.
-    static bool buildGroup(CatalogScreen *page, const QString &name, const QStringList &options, const QString &price)
+    static bool buildGroup(CatalogScreen *page, const QString &name, const QStringList &options, const QString &price,
+                           bool noLimit = false)
     {
         page->tabs()->setCurrentIndex(1);
         auto *add = page->complementsTab()->findChild<CustomButton *>(QStringLiteral("newGroup"));
@@ -58,6 +61,8 @@ class TestCatalogEditorsE2e : public QObject
             editor->rows()[i]->nameField()->setText(options[i]);
             editor->rows()[i]->priceField()->setText(price);
         }
+        if (noLimit)
+            editor->maximumStepper()->minusButton()->click(); // 1 → "Sem limite"
         editor->saveButton()->click();
         return QTest::qWaitFor([&] { return !page->complementsTab()->selected(); }, 15000);
     }
@@ -96,7 +101,7 @@ private slots:
 
         QVERIFY(buildGroup(page, QStringLiteral("Borda de teste"), {QStringLiteral("Catupiry")}, QStringLiteral("8,00")));
         QVERIFY(buildGroup(page, QStringLiteral("Molhos de teste"), {QStringLiteral("Alho"), QStringLiteral("Pimenta")},
-                           QString()));
+                           QString(), true));
 
         page->tabs()->setCurrentIndex(0);
         QTest::qWait(30);
@@ -138,6 +143,8 @@ private slots:
             groups << g.name;
         QCOMPARE(groups, (QStringList{QStringLiteral("Borda de teste"), QStringLiteral("Molhos de teste")}));
         QCOMPARE(tile->product().optionGroups.first().options.first().priceCents, 800);
+        QCOMPARE(tile->product().optionGroups.last().maxPermitted, 0); // "Sem limite" is kept
+        QCOMPARE(tile->product().optionGroups.last().options.size(), 2);
         // The picture the backend kept is the file's own bytes.
         QVERIFY(tile->product().imageUrl);
         const QUrl picture(*tile->product().imageUrl);

@@ -310,6 +310,29 @@ private slots:
         QCOMPARE(saved->options[0].itemId, 501);
     }
 
+    // The keyboard path of a row: the handle moves it with the arrows, Space on the empty
+    // picture square opens the chooser.
+    void rowsByKeyboard()
+    {
+        m_window = std::make_unique<AppWindow>();
+        auto *editor = new OptionGroupEditor(groupsSized(0, 3, 3));
+        m_window->navigator->push(editor);
+        QVERIFY(m_window->activate());
+        OptionGroupEditorRow *first = editor->rows().first();
+        first->handle()->setFocus();
+        QTest::keyClick(first->handle(), Qt::Key_Down);
+        QTest::keyClick(first->handle(), Qt::Key_Down);
+        QCOMPARE(editor->rows().last(), first);
+        QStringList order;
+        for (const CatalogOption &o : editor->edited()->options)
+            order << o.name;
+        QCOMPARE(order, (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
+        first->pictureButton()->setFocus();
+        QTest::keyClick(first->pictureButton(), Qt::Key_Space);
+        QVERIFY(answerChooser(m_files.png()));
+        QCOMPARE(first->preview()->shows(), CatalogPicturePreview::Shows::pickedBytes);
+    }
+
     void titlesAndWarning()
     {
         m_window = std::make_unique<AppWindow>();

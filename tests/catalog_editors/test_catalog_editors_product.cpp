@@ -104,8 +104,8 @@ class TestCatalogEditorsProduct : public QObject
         CatalogProductForm::Save save = [controller, id](Json payload, std::optional<QByteArray> bytes, std::optional<QString> name) {
             return controller->doSaveProduct(std::move(payload), std::move(bytes), std::move(name), id);
         };
-        runDetached(CatalogProductForm::show(root(), held.availabilities, held.availableTags, 10, std::move(save),
-                                             held.optionGroups, product),
+        runDetached(shown(CatalogProductForm::show(root(), held.availabilities, held.availableTags, 10, std::move(save),
+                                             held.optionGroups, product)),
                     QStringLiteral("teste"));
         QTest::qWait(30);
         return root()->findChild<CatalogProductForm *>();

@@ -173,7 +173,7 @@ void edOpenCategory(QWidget *root, bool filled, bool errors)
     QTest::qWait(30);
     if (errors)
         if (auto *form = root->findChild<CatalogCategoryForm *>())
-            runDetached(form->submit(), QStringLiteral("galeria"));
+            runDetached(edShownOnly(form->submit()), QStringLiteral("galeria"));
 }
 
 // The "Complementos" tab with `group` open in the editor.

@@ -13,6 +13,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+// A button press only starts the save; the answer closes the dialog from inside submit().
+QCoro::Task<> categoryIgnoreAnswer(QCoro::Task<bool> task)
+{
+    co_await std::move(task);
+}
+} // namespace
+
 CatalogCategoryForm::CatalogCategoryForm(QList<StoreAvailability> schedules, Save save,
                                          std::optional<CatalogCategory> category, QWidget *parent)
     : QWidget(parent), m_save(std::move(save))
@@ -58,7 +66,7 @@ CatalogCategoryForm::CatalogCategoryForm(QList<StoreAvailability> schedules, Sav
     column->addLayout(buttons);
 
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { AppDialogs::close(this, false); });
-    connect(m_saveButton, &QPushButton::clicked, this, [this] { runDetached(submit(), QStringLiteral("salvar categoria")); });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { runDetached(categoryIgnoreAnswer(submit()), QStringLiteral("salvar categoria")); });
     connect(m_name, &CustomTextField::submitted, m_saveButton, &QPushButton::click);
     connect(m_description, &CustomTextField::submitted, m_saveButton, &QPushButton::click);
 }

@@ -80,6 +80,12 @@ protected:
     }
 };
 
+// The dialog's own answer is read where it is awaited; a button press only starts the save.
+QCoro::Task<> productIgnoreAnswer(QCoro::Task<bool> task)
+{
+    co_await std::move(task);
+}
+
 QLabel *productBlockTitle(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -128,7 +134,7 @@ CatalogProductForm::CatalogProductForm(QList<StoreAvailability> schedules, QList
     m_columns->setContentsMargins(0, 0, 4, 0);
     m_columns->setSpacing(24);
     m_productColumn = buildProductColumn(product);
-    m_storefrontColumn = buildStorefrontColumn(tags, groups);
+    m_storefrontColumn = buildStorefrontColumn(product, tags, groups);
     m_columns->addWidget(m_productColumn, kProductColumnParts, Qt::AlignTop);
     m_columns->addWidget(m_storefrontColumn, kStorefrontColumnParts, Qt::AlignTop);
     scroll->setWidget(body);
@@ -150,7 +156,7 @@ CatalogProductForm::CatalogProductForm(QList<StoreAvailability> schedules, QList
     outer->addLayout(buttons);
 
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { AppDialogs::close(this, false); });
-    connect(m_saveButton, &QPushButton::clicked, this, [this] { runDetached(submit(), QStringLiteral("salvar produto")); });
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { runDetached(productIgnoreAnswer(submit()), QStringLiteral("salvar produto")); });
     connect(m_name, &CustomTextField::submitted, m_saveButton, &QPushButton::click);
     applyColumns(false);
 }
@@ -202,7 +208,8 @@ QWidget *CatalogProductForm::buildProductColumn(const std::optional<CatalogProdu
     return column;
 }
 
-QWidget *CatalogProductForm::buildStorefrontColumn(const QList<QPair<QString, QString>> &tags,
+QWidget *CatalogProductForm::buildStorefrontColumn(const std::optional<CatalogProduct> &product,
+                                                   const QList<QPair<QString, QString>> &tags,
                                                    const QList<CatalogOptionGroup> &groups)
 {
     auto *column = new QWidget();
@@ -217,12 +224,15 @@ QWidget *CatalogProductForm::buildStorefrontColumn(const QList<QPair<QString, QS
     m_serving->setKeyboard(CustomTextField::Keyboard::number);
     m_serving->addMask(new ProductServingMask());
     m_serving->setFixedWidth(96);
+    if (product && product->serving)
+        m_serving->setText(QString::number(*product->serving));
     auto *serving = new LabeledField(QStringLiteral("Serve quantas pessoas"), m_serving,
                                      QStringLiteral("Deixe vazio se não fizer sentido para este item."), column);
     layout->addWidget(serving);
 
     m_suggested = new SwitchControl(QStringLiteral("Sugerir no carrinho"), column);
     m_suggested->setObjectName(QStringLiteral("productSuggested"));
+    m_suggested->setChecked(product && product->suggested);
     layout->addWidget(m_suggested, 0, Qt::AlignLeft);
     auto *suggestedHelp = productHelp(QStringLiteral("Aparece para quem já escolheu algo — bebida e sobremesa são o que mais "
                                                      "vende aqui. O cardápio mostra duas por vez."),
@@ -239,8 +249,9 @@ QWidget *CatalogProductForm::buildStorefrontColumn(const QList<QPair<QString, QS
         auto *chips = new QWidget(column);
         chips->setObjectName(QStringLiteral("productTags"));
         auto *flow = new CatalogFlowLayout(chips, 8);
-        for (const auto &[value, text] : tags) {
-            auto *chip = new CatalogTagChip(value, text, chips);
+        for (const QPair<QString, QString> &tag : tags) {
+            const QString value = tag.first;
+            auto *chip = new CatalogTagChip(value, tag.second, chips);
             flow->addWidget(chip);
             m_tagChips << chip;
             connect(chip, &QAbstractButton::clicked, this, [this, value] { toggleTag(value); });

@@ -88,7 +88,8 @@ protected:
 
 private:
     QWidget *buildProductColumn(const std::optional<CatalogProduct> &product);
-    QWidget *buildStorefrontColumn(const QList<QPair<QString, QString>> &tags, const QList<CatalogOptionGroup> &groups);
+    QWidget *buildStorefrontColumn(const std::optional<CatalogProduct> &product, const QList<QPair<QString, QString>> &tags,
+                                   const QList<CatalogOptionGroup> &groups);
     void applyColumns(bool two);
     void refreshChecks();
 

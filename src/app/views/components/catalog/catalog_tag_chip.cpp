@@ -12,7 +12,7 @@ namespace {
 constexpr int kChipHeight = 32;
 constexpr int kChipPadding = 14;
 constexpr int kChipCheck = 14;
-QFont chipFont() { return AppStyles::font(13, QFont::Medium); }
+QFont tagChipFont() { return AppStyles::font(13, QFont::Medium); }
 } // namespace
 
 CatalogTagChip::CatalogTagChip(const QString &value, const QString &label, QWidget *parent)
@@ -32,7 +32,7 @@ CatalogTagChip::CatalogTagChip(const QString &value, const QString &label, QWidg
 
 QSize CatalogTagChip::sizeHint() const
 {
-    const int text = QFontMetrics(chipFont()).horizontalAdvance(this->text());
+    const int text = QFontMetrics(tagChipFont()).horizontalAdvance(this->text());
     const int check = isChecked() ? kChipCheck + 6 : 0;
     return {kChipPadding * 2 + text + check + 2, kChipHeight};
 }
@@ -61,7 +61,7 @@ void CatalogTagChip::paintEvent(QPaintEvent *)
         p.drawPixmap(QRectF(x, (height() - kChipCheck) / 2.0, kChipCheck, kChipCheck), check, check.rect());
         x += kChipCheck + 6;
     }
-    p.setFont(chipFont());
+    p.setFont(tagChipFont());
     p.setPen(isChecked() ? accent : AppColors::input());
     p.drawText(QRectF(x, 0, width() - x - kChipPadding + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
 }

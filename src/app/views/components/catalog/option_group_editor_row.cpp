@@ -17,7 +17,27 @@
 #include <QToolButton>
 
 namespace {
-// The picture square as a button: the preview inside, the focus ring around it.
+// Draws the focus ring above the preview, which covers the whole square.
+class OptionPictureRing : public QWidget
+{
+public:
+    explicit OptionPictureRing(QWidget *parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(parent->rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!parentWidget()->hasFocus())
+            return;
+        QPainter p(this);
+        FocusRing::paint(p, QRectF(rect()), 8);
+    }
+};
+
+// The picture square as a button: the preview inside, the focus ring over it.
 class OptionPictureSquare : public QAbstractButton
 {
 public:
@@ -27,15 +47,23 @@ public:
         setFixedSize(OptionGroupEditorRow::kPictureSide, OptionGroupEditorRow::kPictureSide);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        preview = new CatalogPicturePreview(OptionGroupEditorRow::kPictureSide, this);
+        ring = new OptionPictureRing(this);
     }
+    CatalogPicturePreview *preview = nullptr;
+    OptionPictureRing *ring = nullptr;
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *) override {}
+    void focusInEvent(QFocusEvent *event) override
     {
-        if (!hasFocus())
-            return;
-        QPainter p(this);
-        FocusRing::paint(p, QRectF(rect()), 8);
+        QAbstractButton::focusInEvent(event);
+        ring->update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QAbstractButton::focusOutEvent(event);
+        ring->update();
     }
 };
 } // namespace
@@ -53,9 +81,7 @@ OptionGroupEditorRow::OptionGroupEditorRow(const CatalogOption &option, QWidget 
 
     auto *square = new OptionPictureSquare(this);
     m_pictureButton = square;
-    m_preview = new CatalogPicturePreview(kPictureSide, square);
-    m_preview->move(0, 0);
-    m_preview->lower();
+    m_preview = square->preview;
     row->addWidget(square, 0, Qt::AlignTop);
 
     m_name = new CustomTextField(QStringLiteral("Nome da opção"), this);
@@ -117,6 +143,8 @@ void OptionGroupEditorRow::refreshPicture()
     m_pictureButton->setToolTip(purpose);
     m_pictureButton->setAccessibleName(purpose);
 }
+
+QMenu *OptionGroupEditorRow::pictureMenu() const { return m_menu.data(); }
 
 void OptionGroupEditorRow::onPictureClicked()
 {

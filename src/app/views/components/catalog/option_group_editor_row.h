@@ -47,7 +47,7 @@ public:
     CustomTextField *maxField() const { return m_max; }
     QToolButton *removeButton() const { return m_remove; }
     // The open "Trocar foto" / "Remover foto" menu, if any.
-    QMenu *pictureMenu() const { return m_menu; }
+    QMenu *pictureMenu() const;
 
 signals:
     void removeRequested();

@@ -34,6 +34,12 @@ constexpr int kCatalogPagePadding = 24;
 constexpr int kSkeletonCardHeight = 120;
 
 QChar quote() { return QLatin1Char('"'); }
+
+// The editors answer whether they saved; the page has nothing more to do with that answer.
+QCoro::Task<> catalogScreenIgnoreAnswer(QCoro::Task<bool> task)
+{
+    co_await std::move(task);
+}
 } // namespace
 
 CatalogScreen::CatalogScreen(QWidget *parent, bool load)
@@ -373,9 +379,9 @@ void CatalogScreen::openProductForm(qint64 categoryId, const std::optional<Catal
                                                      std::optional<QString> imageFilename) {
         return controller->doSaveProduct(std::move(payload), std::move(imageBytes), std::move(imageFilename), id);
     };
-    runDetached(CatalogProductForm::show(this, held ? held->availabilities : QList<StoreAvailability>(),
+    runDetached(catalogScreenIgnoreAnswer(CatalogProductForm::show(this, held ? held->availabilities : QList<StoreAvailability>(),
                                          held ? held->availableTags : QList<QPair<QString, QString>>(), categoryId,
-                                         std::move(save), held ? held->optionGroups : QList<CatalogOptionGroup>(), product),
+                                         std::move(save), held ? held->optionGroups : QList<CatalogOptionGroup>(), product)),
                 QStringLiteral("formulário de produto"));
 }
 
@@ -390,7 +396,8 @@ void CatalogScreen::openCategoryForm(const std::optional<CatalogCategory> &categ
     CatalogCategoryForm::Save save = [controller, id](QString name, QString description, std::optional<qint64> availabilityId) {
         return controller->doSaveCategory(std::move(name), std::move(description), availabilityId, id);
     };
-    runDetached(CatalogCategoryForm::show(this, held ? held->availabilities : QList<StoreAvailability>(), std::move(save), category),
+    runDetached(catalogScreenIgnoreAnswer(
+                    CatalogCategoryForm::show(this, held ? held->availabilities : QList<StoreAvailability>(), std::move(save), category)),
                 QStringLiteral("formulário de categoria"));
 }
 
@@ -403,7 +410,7 @@ QWidget *CatalogScreen::groupPanelFor(const CatalogOptionGroup &group, QWidget *
     }
     auto *editor = new OptionGroupEditor(group, parent);
     connect(editor, &OptionGroupEditor::saveRequested, this, [this](const CatalogOptionGroup &edited) {
-        runDetached(saveOptionGroup(edited), QStringLiteral("salvar grupo"));
+        runDetached(catalogScreenIgnoreAnswer(saveOptionGroup(edited)), QStringLiteral("salvar grupo"));
     });
     connect(editor, &OptionGroupEditor::deleteRequested, this, [this](const CatalogOptionGroup &saved) {
         runDetached(deleteOptionGroup(saved), QStringLiteral("excluir grupo"));
