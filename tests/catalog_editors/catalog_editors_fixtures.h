@@ -156,7 +156,7 @@ inline bool answerChooser(const QString &file)
         chooser->reject();
     } else {
         chooser->selectFile(file);
-        chooser->accept();
+        static_cast<QDialog *>(chooser)->accept(); // the dialog's own accept, as its "Abrir" does
     }
     QTest::qWait(20);
     return true;

@@ -137,7 +137,7 @@ private slots:
         m_window->navigator->push(gone);
         QVERIFY(!gone->select()->value().isValid());
         QCOMPARE(gone->select()->comboBox()->placeholderText(), QStringLiteral("Sempre disponível"));
-        QCOMPARE(gone->selectedId(), std::nullopt);
+        QVERIFY(!gone->selectedId());
 
         auto *picker = new AvailabilityPicker(schedules, 8, QStringLiteral("este produto"));
         m_window->navigator->push(picker);
@@ -148,7 +148,7 @@ private slots:
         auto *clear = picker->select()->findChild<QToolButton *>(QStringLiteral("selectClear"));
         QVERIFY(clear && clear->isVisibleTo(picker));
         QTest::mouseClick(clear, Qt::LeftButton);
-        QCOMPARE(reported, std::nullopt);
+        QVERIFY(!reported);
         QCOMPARE(picker->summary()->text(), QStringLiteral("Sem agenda, aparece no cardápio sempre que a loja está aberta."));
     }
 
@@ -234,7 +234,7 @@ private slots:
         auto *form = root()->findChild<CatalogCategoryForm *>();
         QVERIFY(form);
         QCOMPARE(form->nameField()->text(), QStringLiteral("Pizzas"));
-        QCOMPARE(form->availabilityId(), 7);
+        QCOMPARE(form->availabilityId().value_or(-1), 7);
         QTest::mouseClick(form->saveButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([this] { return !topDialog(root()); }, 10000));
         QCOMPARE(m_server.requestsTo(QStringLiteral("/api/catalog/categories/10")).size(), 1);

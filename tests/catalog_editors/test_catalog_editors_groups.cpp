@@ -17,6 +17,7 @@
 #include "views/components/inputs/custom_text_field.h"
 #include "views/components/inputs/switch_control.h"
 #include "views/screens/catalog/catalog_complements_tab.h"
+#include "views/screens/catalog/catalog_drag_handle.h"
 #include "views/screens/catalog/catalog_screen.h"
 #include "views/screens/catalog/option_group_view.h"
 
@@ -307,7 +308,7 @@ private slots:
         QVERIFY(saved);
         QCOMPARE(saved->options[0].maxPermitted, 4);
         QCOMPARE(saved->options[1].maxPermitted, 0);
-        QCOMPARE(saved->options[0].itemId, 501);
+        QCOMPARE(saved->options[0].itemId.value_or(-1), 501);
     }
 
     // The keyboard path of a row: the handle moves it with the arrows, Space on the empty
@@ -500,7 +501,7 @@ private slots:
         QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
         QVERIFY(QTest::qWaitFor([&] { return !groupSaves().isEmpty(); }, 10000));
         const Json body = groupsBody(groupSaves().first());
-        QCOMPARE(body["name"], "Borda");
+        QVERIFY(body["name"] == "Borda");
         QVERIFY(!body["options"][0].contains("remove_image"));
     }
 

@@ -20,6 +20,7 @@
 #include "views/components/inputs/custom_text_field.h"
 #include "views/components/inputs/money_field.h"
 #include "views/components/inputs/switch_control.h"
+#include "views/screens/catalog/catalog_add_product_band.h"
 #include "views/screens/catalog/catalog_category_list.h"
 #include "views/screens/catalog/catalog_category_section.h"
 #include "views/screens/catalog/catalog_product_tile.h"
