@@ -49,9 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (const std::optional<qint64> cents = Money::parse(typed)) {
         const QString written = Money::format(*cents);
         FUZZ_CHECK(Money::parse(written) == cents);
-        // The money field holds thirteen digits; within them it shows what Money read.
-        if (*cents < 10'000'000'000'000)
+        // The money field holds thirteen digits; within them it shows what Money read, and Money
+        // reads the field's grouped text ("R$ 1.234,56") back to the same amount.
+        if (*cents >= 0 && *cents < 10'000'000'000'000) {
             FUZZ_CHECK(MoneyInputFormatter::centsOf(MoneyInputFormatter::format(*cents)) == *cents);
+            if (*cents > 0) // 0 shows the empty field, which is no amount
+                FUZZ_CHECK(Money::parse(MoneyInputFormatter::format(*cents)) == cents);
+        }
     }
 
     (void)AppValidator::required(QVariant(typed));

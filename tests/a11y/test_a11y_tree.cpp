@@ -53,6 +53,10 @@
 #include "views/components/store_settings/coupon_form.h"
 #include "views/components/store_settings/coupon_row.h"
 #include "views/components/store_settings/coupons_section.h"
+#include "models/catalog/catalog.h"
+#include "views/components/catalog/catalog_category_form.h"
+#include "views/components/catalog/catalog_product_form.h"
+#include "views/components/catalog/option_group_editor.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -291,6 +295,20 @@ QCoro::Task<bool> walkSave(Json, std::optional<qint64>)
 {
     co_return false;
 }
+// A menu for the editors: one group with a picture on an option, two tags, one schedule.
+Catalog walkMenu()
+{
+    return Catalog::fromJson(Json::parse(R"({"catalog":{"id":1,"categories":[{"id":10,"name":"Pizzas","items":[
+        {"id":101,"category_id":10,"name":"Margherita","price_cents":4500,"images":[{"url":"http://127.0.0.1:9/m.jpg"}],
+         "option_groups":[{"id":1}]}]}],
+      "option_groups":[{"id":1,"name":"Borda","min_permitted":1,"max_permitted":2,"used_in":3,"options":[
+        {"id":11,"name":"Catupiry","price_cents":800,"image_url":"http://127.0.0.1:9/c.jpg"},{"id":12,"name":"Cheddar"}]}]},
+      "merchant":{"id":5,"name":"Bella"},
+      "available_tags":[{"value":"vegano","label":"Vegano"},{"value":"picante","label":"Picante"}],
+      "availabilities":[{"id":7,"name":"Almoço","hours":[]}]})"));
+}
+
+QCoro::Task<bool> walkNoSave() { co_return false; }
 } // namespace
 
 Q_DECLARE_METATYPE(Scene)
@@ -562,7 +580,33 @@ private slots:
             return nullptr;
         }, QSize(1280, 900)} << QStringList{QStringLiteral("Nome da agenda"), QStringLiteral("Segunda"),
                                             QStringLiteral("Início do período"), QStringLiteral("Fim do período"),
-                                            QStringLiteral("sem período"), QStringLiteral("Cancelar"), QStringLiteral("Salvar")};
+                                            QStringLiteral("sem período"), QStringLiteral("Cancelar"), QStringLiteral("Salvar"),
+        QTest::addRow("product dialog") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            const Catalog menu = walkMenu();
+            CatalogProductForm::Save save = [](Json, std::optional<QByteArray>, std::optional<QString>) { return walkNoSave(); };
+            runDetached(leaveOpen(CatalogProductForm::show(w.root.get(), menu.availabilities, menu.availableTags, 10, save,
+                                                           menu.optionGroups, menu.categories.first().items.first())),
+                        QStringLiteral("teste"));
+            return nullptr;
+        }} << QStringList{QStringLiteral("Trocar"), QStringLiteral("Remover"), QStringLiteral("ou colar um link"),
+                          QStringLiteral("Nome"), QStringLiteral("Descrição"), QStringLiteral("Preço"), QStringLiteral("Preço cheio"),
+                          QStringLiteral("Agenda"), QStringLiteral("Serve quantas pessoas"), QStringLiteral("Sugerir no carrinho"),
+                          QStringLiteral("Vegano"), QStringLiteral("Borda"), QStringLiteral("Cancelar"), QStringLiteral("Salvar")};
+        QTest::addRow("category dialog") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            CatalogCategoryForm::Save save = [](QString, QString, std::optional<qint64>) { return walkNoSave(); };
+            runDetached(leaveOpen(CatalogCategoryForm::show(w.root.get(), walkMenu().availabilities, save)), QStringLiteral("teste"));
+            return nullptr;
+        }} << QStringList{QStringLiteral("Nome da categoria"), QStringLiteral("Descrição (opcional)"), QStringLiteral("Agenda"),
+                          QStringLiteral("Cancelar"), QStringLiteral("Salvar")};
+        QTest::addRow("option group editor") << Scene{[] { return new OptionGroupEditor(walkMenu().optionGroups.first()); }, {}}
+                                             << QStringList{QStringLiteral("Nome do grupo"), QStringLiteral("O cliente é obrigado a escolher"),
+                                                            QStringLiteral("Diminuir mínimo"), QStringLiteral("Aumentar máximo"),
+                                                            QStringLiteral("Arrastar para reordenar"), QStringLiteral("Foto da opção"),
+                                                            QStringLiteral("Adicionar foto"), QStringLiteral("Nome da opção"),
+                                                            QStringLiteral("Preço"), QStringLiteral("Máximo desta opção"),
+                                                            QStringLiteral("Remover opção"), QStringLiteral("Adicionar opção"),
+                                                            QStringLiteral("Excluir"), QStringLiteral("Cancelar"),
+                                                            QStringLiteral("Salvar grupo")};
     }
 
     void walk()

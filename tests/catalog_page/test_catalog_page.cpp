@@ -11,7 +11,9 @@
 #include "repositories/global_state.h"
 #include "run_task.h"
 #include "test_env.h"
+#include "views/components/catalog/option_group_editor.h"
 #include "views/components/catalog_inputs/copyable_link.h"
+#include "views/components/inputs/custom_text_field.h"
 #include "views/components/inputs/custom_button.h"
 #include "views/screens/catalog/catalog_activation_notice.h"
 #include "views/screens/catalog/catalog_add_product_band.h"
@@ -30,6 +32,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -484,13 +487,14 @@ private slots:
         QVERIFY(!tab->leftColumn()->isVisibleTo(page));
         QVERIFY(tab->rightPanel()->isVisibleTo(page));
         QVERIFY(tab->selected() && !tab->selected()->id);
-        auto *view = qobject_cast<OptionGroupView *>(tab->panel());
-        QVERIFY(view);
-        QCOMPARE(view->group().name, QStringLiteral("Borda (cópia)"));
+        // Editors get the group editor, filled from the copy.
+        auto *editor = qobject_cast<OptionGroupEditor *>(tab->panel());
+        QVERIFY(editor);
+        QCOMPARE(editor->nameField()->text(), QStringLiteral("Borda (cópia)"));
         // The unsaved copy highlights no card.
         for (OptionGroupCard *card : tab->list()->cards())
             QVERIFY(!card->selected());
-        QTest::mouseClick(view->findChild<CustomButton *>(QStringLiteral("closeGroupView")), Qt::LeftButton);
+        QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
         QVERIFY(!tab->selected());
         QVERIFY(tab->leftColumn()->isVisibleTo(page));
 
@@ -501,8 +505,8 @@ private slots:
         QTest::mouseClick(tab->list()->cards()[1], Qt::LeftButton);
         QVERIFY(tab->leftColumn()->isVisibleTo(page) && tab->rightPanel()->isVisibleTo(page));
         QVERIFY(tab->list()->cards()[1]->selected());
-        QCOMPARE(qobject_cast<OptionGroupView *>(tab->panel())->findChild<QLabel *>(QStringLiteral("groupViewEmpty"))->text(),
-                 QStringLiteral("Nenhuma opção neste grupo."));
+        QCOMPARE(qobject_cast<OptionGroupEditor *>(tab->panel())->noOptions()->text(),
+                 QStringLiteral("Nenhuma opção ainda. Acrescente ao menos uma para o grupo aparecer no cardápio."));
     }
 
     void suggestionsNotice()

@@ -386,7 +386,8 @@ private slots:
         QTest::newRow("reorder with a repeat") << QByteArray("POST") << QStringLiteral("/api/catalog/categories/reorder") << QByteArray(R"({"ids":[CAT,CAT]})") << json << 422;
         QTest::newRow("reorder products of another category") << QByteArray("POST") << QStringLiteral("/api/catalog/items/reorder") << QByteArray(R"({"category_id":CAT,"ids":[OTHERITEM]})") << json << 422;
         QTest::newRow("group minimum above maximum") << QByteArray("POST") << QStringLiteral("/api/catalog/option-groups") << QByteArray(R"({"name":"G","min_permitted":3,"max_permitted":2,"options":[]})") << json << 422;
-        QTest::newRow("group maximum zero") << QByteArray("POST") << QStringLiteral("/api/catalog/option-groups") << QByteArray(R"({"name":"G","min_permitted":0,"max_permitted":0})") << json << 422;
+        QTest::newRow("group maximum below zero") << QByteArray("POST") << QStringLiteral("/api/catalog/option-groups") << QByteArray(R"({"name":"G","min_permitted":0,"max_permitted":-1})") << json << 422;
+        QTest::newRow("option maximum below zero") << QByteArray("POST") << QStringLiteral("/api/catalog/option-groups") << QByteArray(R"({"name":"G","options":[{"name":"x","max_permitted":-1}]})") << json << 422;
         QTest::newRow("option without name") << QByteArray("POST") << QStringLiteral("/api/catalog/option-groups") << QByteArray(R"({"name":"G","options":[{"price_cents":100}]})") << json << 422;
         QTest::newRow("option of another group") << QByteArray("POST") << QStringLiteral("/api/catalog/option-groups") << QByteArray(R"({"name":"G","options":[{"id":1,"name":"x"}]})") << json << 422;
         QTest::newRow("schedule hour 25:00") << QByteArray("POST") << QStringLiteral("/api/catalog/availabilities") << QByteArray(R"({"name":"A","hours":[{"day_of_week":"monday","start_time":"25:00","end_time":"26:00"}]})") << json << 422;

@@ -52,7 +52,7 @@ private slots:
         QFETCH(qint64, cents);
         QFETCH(QString, text);
         QCOMPARE(Money::format(cents), text);
-        QCOMPARE(Money::parse(text).value_or(-1), std::abs(cents)); // reads back what it writes
+        QCOMPARE(Money::parse(text), OptCents(cents)); // reads back what it writes, sign included
     }
 
     void moneyParse_data()
@@ -72,12 +72,35 @@ private slots:
         QTest::newRow("largest amount in cents") << "92233720368547757,99" << OptCents(9223372036854775799);
         QTest::newRow("reais whose cents overflow") << "92233720368547758" << OptCents();
         QTest::newRow("seventeen nines") << QString(17, QLatin1Char('9')) << OptCents();
+        QTest::newRow("dot groups thousands beside a comma") << "1.234,50" << OptCents(123450);
+        QTest::newRow("the money field's own text") << "R$ 1.234,56" << OptCents(123456);
+        QTest::newRow("millions grouped") << "1.234.567,89" << OptCents(123456789);
+        QTest::newRow("dot after the comma is no amount") << "1,234.50" << OptCents();
+        QTest::newRow("minus before the digits") << "-2,50" << OptCents(-250);
+        QTest::newRow("minus after a digit is dropped") << "2-50" << OptCents(25000);
     }
     void moneyParse()
     {
         QFETCH(QString, text);
         QFETCH(OptCents, cents);
         QCOMPARE(Money::parse(text), cents);
+    }
+
+    // Every text the two writers of amounts produce reads back to the same amount.
+    void moneyReadsBack_data()
+    {
+        QTest::addColumn<qint64>("cents");
+        for (const qint64 cents : {qint64(0), qint64(1), qint64(99), qint64(100), qint64(250), qint64(123450),
+                                   qint64(100000000), qint64(-5), qint64(-123456), qint64(9223372036854775799)})
+            QTest::addRow("%lld", static_cast<long long>(cents)) << cents;
+    }
+    void moneyReadsBack()
+    {
+        QFETCH(qint64, cents);
+        QCOMPARE(Money::parse(Money::format(cents)), OptCents(cents));
+        QCOMPARE(Money::parse(AppPrices::centsToString(cents)), OptCents(cents));
+        if (cents > 0 && cents < 10'000'000'000'000)
+            QCOMPARE(Money::parse(MoneyInputFormatter::format(cents)), OptCents(cents));
     }
 
     void doubleToString_data()

@@ -509,9 +509,11 @@ HttpReply CatalogApi::saveOptionGroup(Call &call, bool create)
         record["status"] = status(b, "available");
     if (given(b, "min_permitted"))
         record["min_permitted"] = integer(b, "min_permitted", "O mínimo", 0).value_or(0);
+    // A maximum of 0 is "Sem limite": no ceiling for the minimum to pass.
     if (given(b, "max_permitted"))
-        record["max_permitted"] = integer(b, "max_permitted", "O máximo", 1).value_or(1);
-    if (record["min_permitted"].get<long long>() > record["max_permitted"].get<long long>())
+        record["max_permitted"] = integer(b, "max_permitted", "O máximo", 0).value_or(1);
+    if (record["max_permitted"].get<long long>() > 0
+        && record["min_permitted"].get<long long>() > record["max_permitted"].get<long long>())
         refuse("min_permitted", "O mínimo não pode passar do máximo.");
     if (given(b, "price_method")) {
         const Json method = b["price_method"];
@@ -557,8 +559,9 @@ HttpReply CatalogApi::saveOptionGroup(Call &call, bool create)
             if (o.contains("default_quantity"))
                 option["default_quantity"] = integer(o, "default_quantity", "A quantidade inicial", 0).value_or(0);
             if (o.contains("max_permitted"))
-                option["max_permitted"] = integer(o, "max_permitted", "O máximo do complemento", 1).value_or(1);
-            if (option["default_quantity"].get<long long>() > option["max_permitted"].get<long long>())
+                option["max_permitted"] = integer(o, "max_permitted", "O máximo do complemento", 0).value_or(1);
+            if (option["max_permitted"].get<long long>() > 0
+                && option["default_quantity"].get<long long>() > option["max_permitted"].get<long long>())
                 refuse(at + ".default_quantity", "A quantidade inicial não pode passar do máximo do complemento.");
             if (o.contains("status"))
                 option["status"] = status(o, "available");

@@ -12,6 +12,7 @@
 #include "gallery_reports.h"
 #include "gallery_store_settings.h"
 #include "gallery_store_coupons.h"
+#include "gallery_catalog_editors.h"
 
 #include "controllers/controllers_manager.h"
 #include "controllers/printer_controller.h"
@@ -253,6 +254,7 @@ QList<Gallery::Shot> Gallery::shots()
     list << GalleryReports::shots();
     list << GalleryStoreSettings::shots();
     list << GalleryStoreCoupons::shots();
+    list << GalleryCatalogEditors::shots();
 
     // The pages an operator with big text meets first, and the kit every later page is made of.
     const QStringList large{QStringLiteral("sign-in"),         QStringLiteral("sign-in-narrow"),

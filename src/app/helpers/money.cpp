@@ -13,14 +13,25 @@ QString Money::format(qint64 cents)
 std::optional<qint64> Money::parse(const QString &text)
 {
     QString kept;
+    bool negative = false;
     for (const QChar ch : text) {
         if (ch.isDigit() && ch.unicode() < 128)
             kept.append(ch);
         else if (ch == QLatin1Char(',') || ch == QLatin1Char('.'))
-            kept.append(QLatin1Char(','));
+            kept.append(ch);
+        else if (ch == QLatin1Char('-') && kept.isEmpty())
+            negative = true; // format() writes "R$ -1,50": the sign comes before the digits
     }
     if (kept.isEmpty())
         return std::nullopt;
+    const qsizetype comma = kept.indexOf(QLatin1Char(','));
+    if (comma >= 0 && kept.contains(QLatin1Char('.'))) {
+        // "1.234,50": the dots group thousands. "1,234.50" would be a guess either way.
+        if (kept.lastIndexOf(QLatin1Char('.')) > comma)
+            return std::nullopt;
+        kept.remove(QLatin1Char('.'));
+    }
+    kept.replace(QLatin1Char('.'), QLatin1Char(','));
     const QStringList pieces = kept.split(QLatin1Char(','));
     bool ok = false;
     const QString whole = pieces.at(0).isEmpty() ? QStringLiteral("0") : pieces.at(0);
@@ -28,11 +39,13 @@ std::optional<qint64> Money::parse(const QString &text)
     // An amount whose cents do not fit 64 bits is not an amount anyone typed.
     if (!ok || reais > (std::numeric_limits<qint64>::max() - 99) / 100)
         return std::nullopt;
-    if (pieces.size() < 2)
-        return reais * 100;
-    const QString fraction = pieces.at(1).leftJustified(2, QLatin1Char('0'), true);
-    const qint64 centavos = fraction.toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return reais * 100 + centavos;
+    qint64 cents = reais * 100;
+    if (pieces.size() >= 2) {
+        const QString fraction = pieces.at(1).leftJustified(2, QLatin1Char('0'), true);
+        const qint64 centavos = fraction.toLongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+        cents += centavos;
+    }
+    return negative ? -cents : cents;
 }

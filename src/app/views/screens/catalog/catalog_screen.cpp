@@ -15,6 +15,9 @@
 #include "option_group_view.h"
 #include "repositories/catalog_state.h"
 #include "repositories/global_state.h"
+#include "views/components/catalog/catalog_category_form.h"
+#include "views/components/catalog/catalog_product_form.h"
+#include "views/components/catalog/option_group_editor.h"
 #include "views/components/catalog_inputs/copyable_link.h"
 #include "views/components/inputs/custom_button.h"
 #include "views/components/skeleton_shimmer.h"
@@ -31,6 +34,12 @@ constexpr int kCatalogPagePadding = 24;
 constexpr int kSkeletonCardHeight = 120;
 
 QChar quote() { return QLatin1Char('"'); }
+
+// The editors answer whether they saved; the page has nothing more to do with that answer.
+QCoro::Task<> catalogScreenIgnoreAnswer(QCoro::Task<bool> task)
+{
+    co_await std::move(task);
+}
 } // namespace
 
 CatalogScreen::CatalogScreen(QWidget *parent, bool load)
@@ -361,16 +370,61 @@ QCoro::Task<> CatalogScreen::deleteOptionGroup(CatalogOptionGroup group)
 void CatalogScreen::openProductForm(qint64 categoryId, const std::optional<CatalogProduct> &product)
 {
     emit productFormRequested(categoryId, product);
+    if (!m_editable)
+        return;
+    const std::optional<Catalog> &held = catalog().value();
+    const std::shared_ptr<CatalogController> controller = m_controller;
+    const std::optional<qint64> id = product ? std::optional<qint64>(product->id) : std::nullopt;
+    CatalogProductForm::Save save = [controller, id](Json payload, std::optional<QByteArray> imageBytes,
+                                                     std::optional<QString> imageFilename) {
+        return controller->doSaveProduct(std::move(payload), std::move(imageBytes), std::move(imageFilename), id);
+    };
+    runDetached(catalogScreenIgnoreAnswer(CatalogProductForm::show(this, held ? held->availabilities : QList<StoreAvailability>(),
+                                         held ? held->availableTags : QList<QPair<QString, QString>>(), categoryId,
+                                         std::move(save), held ? held->optionGroups : QList<CatalogOptionGroup>(), product)),
+                QStringLiteral("formulário de produto"));
 }
 
 void CatalogScreen::openCategoryForm(const std::optional<CatalogCategory> &category)
 {
     emit categoryFormRequested(category);
+    if (!m_editable)
+        return;
+    const std::optional<Catalog> &held = catalog().value();
+    const std::shared_ptr<CatalogController> controller = m_controller;
+    const std::optional<qint64> id = category ? std::optional<qint64>(category->id) : std::nullopt;
+    CatalogCategoryForm::Save save = [controller, id](QString name, QString description, std::optional<qint64> availabilityId) {
+        return controller->doSaveCategory(std::move(name), std::move(description), availabilityId, id);
+    };
+    runDetached(catalogScreenIgnoreAnswer(
+                    CatalogCategoryForm::show(this, held ? held->availabilities : QList<StoreAvailability>(), std::move(save), category)),
+                QStringLiteral("formulário de categoria"));
 }
 
 QWidget *CatalogScreen::groupPanelFor(const CatalogOptionGroup &group, QWidget *parent)
 {
-    auto *view = new OptionGroupView(group, parent);
-    connect(view, &OptionGroupView::closeRequested, this, [this] { m_complements->select(std::nullopt); });
-    return view;
+    if (!m_editable) {
+        auto *view = new OptionGroupView(group, parent);
+        connect(view, &OptionGroupView::closeRequested, this, [this] { m_complements->select(std::nullopt); });
+        return view;
+    }
+    auto *editor = new OptionGroupEditor(group, parent);
+    connect(editor, &OptionGroupEditor::saveRequested, this, [this](const CatalogOptionGroup &edited) {
+        runDetached(catalogScreenIgnoreAnswer(saveOptionGroup(edited)), QStringLiteral("salvar grupo"));
+    });
+    connect(editor, &OptionGroupEditor::deleteRequested, this, [this](const CatalogOptionGroup &saved) {
+        runDetached(deleteOptionGroup(saved), QStringLiteral("excluir grupo"));
+    });
+    connect(editor, &OptionGroupEditor::closeRequested, this, [this] { m_complements->select(std::nullopt); });
+    return editor;
+}
+
+QCoro::Task<bool> CatalogScreen::saveOptionGroup(CatalogOptionGroup group)
+{
+    QPointer<CatalogScreen> self(this);
+    const std::shared_ptr<CatalogController> controller = m_controller;
+    const bool ok = co_await controller->doSaveOptionGroup(std::move(group));
+    if (ok && self)
+        self->m_complements->select(std::nullopt);
+    co_return ok;
 }

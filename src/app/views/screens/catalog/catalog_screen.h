@@ -62,13 +62,15 @@ public:
     // Loads the catalog again; a failure with nothing held shows the error and "Tentar novamente".
     QCoro::Task<> reload();
 
-    // Where the product and category forms open. The forms belong to the editors, which are not
-    // part of this page yet: until they exist these only report what was asked.
+    // Open the product and category dialogs (and report the request). Each dialog saves through
+    // the controller and closes only when the save worked.
     void openProductForm(qint64 categoryId, const std::optional<CatalogProduct> &product);
     void openCategoryForm(const std::optional<CatalogCategory> &category);
-    // The right-hand panel of a selected group. The option-group editor is not part of this page
-    // yet, so editors see the same read-only view as everyone else for now.
+    // The right-hand panel of a selected group: the editor for those who may change the menu,
+    // the read-only view for everyone else.
     QWidget *groupPanelFor(const CatalogOptionGroup &group, QWidget *parent);
+    // Saves a group from the editor; the selection is cleared once it worked.
+    QCoro::Task<bool> saveOptionGroup(CatalogOptionGroup group);
 
 signals:
     void productFormRequested(qint64 categoryId, const std::optional<CatalogProduct> &product);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLayout>
+#include <QList>
+
+// Lays its items out left to right and wraps to a new line when the width runs out (the tag
+// chips of the product dialog).
+class CatalogFlowLayout : public QLayout
+{
+public:
+    explicit CatalogFlowLayout(QWidget *parent = nullptr, int spacing = 8);
+    ~CatalogFlowLayout() override;
+
+    void addItem(QLayoutItem *item) override;
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem *takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    void setGeometry(const QRect &rect) override;
+    QSize sizeHint() const override { return minimumSize(); }
+    QSize minimumSize() const override;
+
+private:
+    int arrange(const QRect &rect, bool apply) const;
+
+    QList<QLayoutItem *> m_items;
+    int m_gap = 8;
+};
