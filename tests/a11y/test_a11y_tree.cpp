@@ -256,15 +256,15 @@ CancellationController &walkController()
 // "Minha loja" on one of its sections (none: as it opens), with something in every section.
 QWidget *storeSettingsPage(std::optional<SecaoDaLoja> section)
 {
-    storeSettings().setValue(StoreSettings::fromJson(Json::parse(R"json({
+    storeSettings().setValue(StoreSettings::fromJson(Json::parse(R"({
       "merchant": {"name": "Cantina da Marta", "slug": "cantina", "storefront_domain": "cardapio.localhost"},
       "profile": {"notice": "Feijoada no sábado", "notice_until": "2026-12-31T20:00:00", "formatted_address": "Rua A, 10"},
-      "available_timezones": [{"value": "America/Sao_Paulo", "label": "Brasília (GMT-3)"}],
+      "available_timezones": [{"value": "America/Sao_Paulo", "label": "Horário de Brasília"}],
       "channel": {"delivery_fee_mode": "neighborhood"}, "courier_available": true, "maps_available": true,
       "takeout": {"enabled": true}, "hours": [{"day_of_week": "monday", "start_time": "18:00", "end_time": "23:00"}],
       "delivery_areas": [{"kind": "neighborhood", "neighborhood": "Centro", "fee_cents": 500}, {"kind": "radius", "max_distance_km": 3}],
       "payment_methods": [{"method": "pix_key", "instructions": "pix@cantina.com.br"}],
-      "available_payment_methods": [{"value": "pix_key", "label": "Pix (chave)"}, {"value": "cash", "label": "Dinheiro"}]})json")));
+      "available_payment_methods": [{"value": "pix_key", "label": "Pix (chave)"}, {"value": "cash", "label": "Dinheiro"}]})")));
     auto *page = new StoreSettingsScreen(nullptr, false);
     if (section)
         page->select(*section);
@@ -299,10 +299,10 @@ QCoro::Task<bool> walkSave(Json, std::optional<qint64>)
 Catalog walkMenu()
 {
     return Catalog::fromJson(Json::parse(R"({"catalog":{"id":1,"categories":[{"id":10,"name":"Pizzas","items":[
-        {"id":101,"category_id":10,"name":"Margherita","price_cents":4500,"images":[{"url":"http://127.0.0.1:9/m.jpg"}],
+        {"id":101,"category_id":10,"name":"Margherita","price_cents":4500,"images":[{"url":"http:\/\/127.0.0.1:9\/m.jpg"}],
          "option_groups":[{"id":1}]}]}],
       "option_groups":[{"id":1,"name":"Borda","min_permitted":1,"max_permitted":2,"used_in":3,"options":[
-        {"id":11,"name":"Catupiry","price_cents":800,"image_url":"http://127.0.0.1:9/c.jpg"},{"id":12,"name":"Cheddar"}]}]},
+        {"id":11,"name":"Catupiry","price_cents":800,"image_url":"http:\/\/127.0.0.1:9\/c.jpg"},{"id":12,"name":"Cheddar"}]}]},
       "merchant":{"id":5,"name":"Bella"},
       "available_tags":[{"value":"vegano","label":"Vegano"},{"value":"picante","label":"Picante"}],
       "availabilities":[{"id":7,"name":"Almoço","hours":[]}]})"));
@@ -550,7 +550,7 @@ private slots:
                                                                QStringLiteral("Sai do ar em"), QStringLiteral("Sai do ar às"),
                                                                QStringLiteral("Salvar aviso")};
         QTest::addRow("store settings, narrow") << Scene{[] { return storeSettingsPage(SecaoDaLoja::pagamento); }, {}, QSize(700, 720)}
-                                                << QStringList{QStringLiteral("Voltar para a lista"),
+                                                << QStringList{QStringLiteral("Voltar para a lista")};
         QTest::addRow("coupons and schedules, empty") << Scene{[] {
             auto *page = new QWidget();
             auto *layout = new QVBoxLayout(page);
@@ -580,7 +580,7 @@ private slots:
             return nullptr;
         }, QSize(1280, 900)} << QStringList{QStringLiteral("Nome da agenda"), QStringLiteral("Segunda"),
                                             QStringLiteral("Início do período"), QStringLiteral("Fim do período"),
-                                            QStringLiteral("sem período"), QStringLiteral("Cancelar"), QStringLiteral("Salvar"),
+                                            QStringLiteral("sem período"), QStringLiteral("Cancelar"), QStringLiteral("Salvar")};
         QTest::addRow("product dialog") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
             const Catalog menu = walkMenu();
             CatalogProductForm::Save save = [](Json, std::optional<QByteArray>, std::optional<QString>) { return walkNoSave(); };

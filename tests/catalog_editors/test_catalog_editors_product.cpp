@@ -175,42 +175,42 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QByteArray>("body");
         const QByteArray untouched =
-            R"j({"category_id":10,"name":"Margherita","description":"Molho, muçarela e manjericão","price_cents":4500,)j"
-            R"j("original_price_cents":5200,"option_group_ids":[2,1],"tags":["vegetariano"],"serving":2,"suggested":true,)j"
-            R"j("availability_id":7})j";
+            R"({"category_id":10,"name":"Margherita","description":"Molho, muçarela e manjericão","price_cents":4500,)"
+            R"("original_price_cents":5200,"option_group_ids":[2,1],"tags":["vegetariano"],"serving":2,"suggested":true,)"
+            R"("availability_id":7})";
         QTest::newRow("new product, only what is required")
             << qint64(0) << QStringList{"name=  Pizza portuguesa  ", "price=4590"} << QByteArray("POST") << "/api/catalog/items"
-            << QByteArray(R"j({"category_id":10,"name":"Pizza portuguesa","description":"","price_cents":4590,)j"
-                          R"j("original_price_cents":null,"option_group_ids":[],"tags":[],"serving":null,"suggested":false,)j"
-                          R"j("availability_id":null})j");
+            << QByteArray(R"({"category_id":10,"name":"Pizza portuguesa","description":"","price_cents":4590,)"
+                          R"("original_price_cents":null,"option_group_ids":[],"tags":[],"serving":null,"suggested":false,)"
+                          R"("availability_id":null})");
         QTest::newRow("edit without touching anything: no picture keys")
             << qint64(101) << QStringList{} << QByteArray("PUT") << "/api/catalog/items/101" << untouched;
         QTest::newRow("cleared serving and full price travel as null")
             << qint64(101) << QStringList{"serving=", "fullprice="} << QByteArray("PUT") << "/api/catalog/items/101"
-            << QByteArray(untouched).replace(R"j("original_price_cents":5200)j", R"j("original_price_cents":null)j")
-                   .replace(R"j("serving":2)j", R"j("serving":null)j");
+            << QByteArray(untouched).replace(R"("original_price_cents":5200)", R"("original_price_cents":null)")
+                   .replace(R"("serving":2)", R"("serving":null)");
         QTest::newRow("a group unticked and ticked again goes last")
             << qint64(101) << QStringList{"group=2", "group=3", "group=2"} << QByteArray("PUT") << "/api/catalog/items/101"
-            << QByteArray(untouched).replace(R"j("option_group_ids":[2,1])j", R"j("option_group_ids":[1,3,2])j");
+            << QByteArray(untouched).replace(R"("option_group_ids":[2,1])", R"("option_group_ids":[1,3,2])");
         QTest::newRow("tags in the order they were chosen")
             << qint64(101) << QStringList{"tag=picante", "tag=vegetariano", "tag=vegano"} << QByteArray("PUT")
-            << "/api/catalog/items/101" << QByteArray(untouched).replace(R"j("tags":["vegetariano"])j", R"j("tags":["picante","vegano"])j");
+            << "/api/catalog/items/101" << QByteArray(untouched).replace(R"("tags":["vegetariano"])", R"("tags":["picante","vegano"])");
         QTest::newRow("Remover sends remove_image")
             << qint64(101) << QStringList{"remove"} << QByteArray("PUT") << "/api/catalog/items/101"
-            << productBodyWith(untouched, R"j(,"remove_image":true)j");
+            << productBodyWith(untouched, R"(,"remove_image":true)");
         QTest::newRow("a pasted link replaces the removal")
             << qint64(101) << QStringList{"remove", "link=  https://fotos.exemplo.com/m.jpg "} << QByteArray("PUT")
-            << "/api/catalog/items/101" << productBodyWith(untouched, R"j(,"image_url":"https://fotos.exemplo.com/m.jpg")j");
+            << "/api/catalog/items/101" << productBodyWith(untouched, ",\"image_url\":\"https://fotos.exemplo.com/m.jpg\"");
         QTest::newRow("a link left behind by \"Usar arquivo\" is not sent")
             << qint64(101) << QStringList{"link=https://fotos.exemplo.com/m.jpg", "linkoff"} << QByteArray("PUT")
             << "/api/catalog/items/101" << untouched;
         QTest::newRow("schedule cleared, suggestion off")
             << qint64(101) << QStringList{"schedule=", "suggested"} << QByteArray("PUT") << "/api/catalog/items/101"
-            << QByteArray(untouched).replace(R"j("suggested":true,"availability_id":7)j", R"j("suggested":false,"availability_id":null)j");
+            << QByteArray(untouched).replace(R"("suggested":true,"availability_id":7)", R"("suggested":false,"availability_id":null)");
         QTest::newRow("a schedule that no longer exists is saved as none")
             << qint64(102) << QStringList{} << QByteArray("PUT") << "/api/catalog/items/102"
-            << QByteArray(R"j({"category_id":10,"name":"Calabresa","description":"","price_cents":4800,"original_price_cents":null,)j"
-                          R"j("option_group_ids":[],"tags":[],"serving":null,"suggested":false,"availability_id":null})j");
+            << QByteArray(R"({"category_id":10,"name":"Calabresa","description":"","price_cents":4800,"original_price_cents":null,)"
+                          R"("option_group_ids":[],"tags":[],"serving":null,"suggested":false,"availability_id":null})");
     }
     void savedBody()
     {
@@ -379,7 +379,7 @@ private slots:
     // A refusal from the backend shows its message and keeps everything typed; the next try works.
     void backendRefusalKeepsWhatWasTyped()
     {
-        m_server.on("POST", "/api/catalog/items", {422, R"j({"message":"Já existe um produto com esse nome."})j"});
+        m_server.on("POST", "/api/catalog/items", {422, R"({"message":"Já existe um produto com esse nome."})"});
         m_server.onJson("POST", "/api/catalog/items", 201, kSavedProduct);
         CatalogProductForm *form = openForm(std::nullopt);
         QVERIFY(form);
