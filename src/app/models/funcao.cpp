@@ -69,3 +69,11 @@ QString Funcao::summary() const
 {
     return permissionsText(static_cast<int>(permissions.size())) + QStringLiteral(" • ") + peopleText(membersCount);
 }
+
+QString Funcao::deleteMessage() const
+{
+    if (membersCount == 0)
+        return QStringLiteral("Ninguém usa esta função hoje.");
+    return QStringLiteral("Ela está em uso por ") + peopleText(membersCount) +
+           QStringLiteral(". Troque a função dessas pessoas antes de apagar.");
+}

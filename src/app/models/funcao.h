@@ -27,4 +27,6 @@ struct Funcao {
     static QString peopleText(int count);
     // "2 permissões • 1 pessoa"
     QString summary() const;
+    // What the delete confirmation says about the people using the role.
+    QString deleteMessage() const;
 };

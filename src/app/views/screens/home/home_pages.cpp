@@ -8,6 +8,7 @@
 #include "views/screens/orders/order_screen.h"
 #include "views/screens/printers/printers_page.h"
 #include "views/screens/provider/providers_screen.h"
+#include "views/screens/team/team_page.h"
 
 namespace HomePages {
 QWidget *build(PagesEnum page, QWidget *parent, bool load)
@@ -20,6 +21,8 @@ QWidget *build(PagesEnum page, QWidget *parent, bool load)
         return new ProvidersScreen(parent, load);
     if (page == PagesEnum(PagesEnum::catalog))
         return new CatalogScreen(parent, load);
+    if (page == PagesEnum(PagesEnum::teams))
+        return new TeamPage(parent, load);
     auto *placeholder = new PagePlaceholder(page.title(), SideBar::iconFor(page), parent);
     placeholder->setObjectName(QStringLiteral("page_") + page.name());
     return placeholder;
