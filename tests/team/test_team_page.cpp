@@ -151,7 +151,7 @@ private slots:
         serveOneTeam("[]", "[]");
         TeamPage *page = open();
         QTRY_VERIFY(teamButton(page, QStringLiteral("Nova função")));
-        QTRY_COMPARE(m_server.requestsTo(QStringLiteral("/api/roles")).size(), 1);
+        QTRY_COMPARE(page->catalogue().size(), 5);
         QTest::mouseClick(teamButton(page, QStringLiteral("Nova função")), Qt::LeftButton);
         AppDialog *dialog = waitDialog(QStringLiteral("Nova função"));
         QVERIFY(dialog);

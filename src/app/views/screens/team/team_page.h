@@ -26,6 +26,7 @@ public:
     // For previews and tests: show these lists as if loaded.
     void setData(QList<Team> teams, QList<Funcao> roles, QList<PermissaoDisponivel> catalogue);
     const QList<Team> &teams() const { return m_teams; }
+    const QList<PermissaoDisponivel> &catalogue() const { return m_catalogue; }
 
     QCoro::Task<> reloadTeams();
     QCoro::Task<> reloadFuncoes();
