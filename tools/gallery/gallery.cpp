@@ -9,6 +9,7 @@
 #include "gallery_catalog.h"
 #include "gallery_connections.h"
 #include "gallery_catalog_inputs.h"
+#include "gallery_team.h"
 
 #include "controllers/controllers_manager.h"
 #include "controllers/printer_controller.h"
@@ -247,6 +248,7 @@ QList<Gallery::Shot> Gallery::shots()
     list << GalleryConnections::shots();
     list << GalleryCatalog::shots();
     list << GalleryCatalogInputs::shots();
+    list << GalleryTeam::shots();
 
     // The pages an operator with big text meets first, and the kit every later page is made of.
     const QStringList large{QStringLiteral("sign-in"),         QStringLiteral("sign-in-narrow"),
@@ -254,7 +256,8 @@ QList<Gallery::Shot> Gallery::shots()
                             QStringLiteral("patch-failed"),    QStringLiteral("controls"),
                             QStringLiteral("dialog-confirm"),  QStringLiteral("toasts"),
                             QStringLiteral("home-1000"),       QStringLiteral("home-user-menu"),
-                            QStringLiteral("dispute-running"), QStringLiteral("alternative-refund-over")};
+                            QStringLiteral("dispute-running"), QStringLiteral("alternative-refund-over"),
+                            QStringLiteral("team-owner")};
     for (Shot &shot : list)
         shot.large = large.contains(shot.name);
     return list;

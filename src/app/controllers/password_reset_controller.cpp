@@ -24,6 +24,12 @@ void PasswordResetController::reset()
     m_code.clear();
 }
 
+void PasswordResetController::showStep(PasswordResetStep shown, QString email)
+{
+    m_email = email.trimmed();
+    step.setValue(shown);
+}
+
 void PasswordResetController::startCooldown()
 {
     stopCooldown();

@@ -31,6 +31,8 @@ public:
     QString code() const { return m_code; }
 
     void reset();
+    // Puts the flow on a step as if the code had been sent to `email` (previews).
+    void showStep(PasswordResetStep shown, QString email);
     QCoro::Task<> requestCode(QString email);
     QCoro::Task<CodeCheck> confirmCode(QString code);
     QCoro::Task<bool> changePassword(QString password);

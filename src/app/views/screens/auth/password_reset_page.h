@@ -24,6 +24,8 @@ public:
 
     ResetCodeInput *codeInput() const { return m_codeInput; }
     QString codeError() const { return m_codeError; }
+    // The text under the code boxes; empty clears it.
+    void setCodeError(const QString &error);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,7 +41,6 @@ private:
     void onResend();
     void onCodeEntered(const QString &code);
     void onSavePassword();
-    void setCodeError(const QString &error);
 
     void refreshStep();
     void refreshBusy();
