@@ -49,6 +49,8 @@ QStringList e2eSideBar(QWidget *root)
     QStringList names;
     for (auto *entry : root->findChildren<SideBarEntry *>())
         names << entry->objectName().mid(QStringLiteral("sideBarEntry_").size());
+    // Help is there for everyone; the pages are what a role decides.
+    names.removeAll(QStringLiteral("support"));
     names.sort();
     return names;
 }

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace {
 const QByteArray kResetUser =
@@ -97,7 +98,8 @@ private slots:
         QGuiApplication::clipboard()->clear();
         TestTasks::run(UserRepository::setUserData(nullptr));
         ControllersManager::resetAll();
-        Timing::setScale(0.001);
+        // Notices last their real time: the checks read them. The cooldown test shrinks it.
+        Timing::setScale(1.0);
         m_window = std::make_unique<AppWindow>();
         m_page = new PasswordResetPage();
         m_window->navigator->replaceAll(m_page);
@@ -248,7 +250,7 @@ private slots:
         m_page->codeInput()->setCode(QStringLiteral("12"));
         QTest::mouseClick(resend, Qt::LeftButton);
         QTRY_COMPARE(m_server.requestsTo(QStringLiteral("/api/password/forgot")).size(), 2);
-        QTRY_COMPARE(controller()->cooldown.value(), 60);
+        QTRY_COMPARE(seen.count(60), 2);
         QVERIFY(m_page->codeInput()->code().isEmpty());
         QCOMPARE(QString::fromUtf8(m_server.requestsTo(QStringLiteral("/api/password/forgot")).last().body),
                  QStringLiteral(R"({"email":"caio@cantina.com.br"})"));
@@ -276,9 +278,9 @@ private slots:
         QFETCH(QString, offered);
         reachCodeStep();
         QGuiApplication::clipboard()->setText(copied);
-        // The program comes back to the front.
-        QGuiApplication::setApplicationState(Qt::ApplicationInactive);
-        QGuiApplication::setApplicationState(Qt::ApplicationActive);
+        // The program goes to the back and comes to the front again.
+        QWindowSystemInterface::handleApplicationStateChanged<QWindowSystemInterface::SynchronousDelivery>(Qt::ApplicationInactive);
+        QWindowSystemInterface::handleApplicationStateChanged<QWindowSystemInterface::SynchronousDelivery>(Qt::ApplicationActive, true);
         QTRY_COMPARE(m_page->codeInput()->offeredCode(), offered);
         auto *paste = m_page->codeInput()->findChild<QAbstractButton *>(QStringLiteral("resetCodePaste"));
         QCOMPARE(paste->isVisible(), !offered.isEmpty());

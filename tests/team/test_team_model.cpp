@@ -194,23 +194,24 @@ private slots:
     void memberTexts_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<std::optional<qint64>>("funcaoId");
+        QTest::addColumn<qint64>("funcaoId"); // 0: none
         QTest::addColumn<QString>("initial");
         QTest::addColumn<QString>("roleName");
-        QTest::newRow("known role") << "ana Lima" << std::optional<qint64>(7) << "A" << "Atendente";
-        QTest::newRow("unknown role") << "Bruno" << std::optional<qint64>(99) << "B" << "Sem função";
-        QTest::newRow("no role, no name") << "  " << std::optional<qint64>() << "?" << "Sem função";
+        QTest::newRow("known role") << "ana Lima" << qint64(7) << "A" << "Atendente";
+        QTest::newRow("unknown role") << "Bruno" << qint64(99) << "B" << "Sem função";
+        QTest::newRow("no role, no name") << "  " << qint64(0) << "?" << "Sem função";
     }
     void memberTexts()
     {
         QFETCH(QString, name);
-        QFETCH(std::optional<qint64>, funcaoId);
+        QFETCH(qint64, funcaoId);
         QFETCH(QString, initial);
         QFETCH(QString, roleName);
         const Team team = Team::fromJson(Json::parse(teamRecord(5, "[]", "[" + kTeamAtendente + "]").toStdString()));
         User member;
         member.name = name;
-        member.funcaoId = funcaoId;
+        if (funcaoId)
+            member.funcaoId = funcaoId;
         QCOMPARE(MemberRow::initialOf(name), initial);
         QCOMPARE(TeamMembersSection::roleNameOf(team, member), roleName);
     }

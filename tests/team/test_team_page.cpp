@@ -52,6 +52,8 @@ private slots:
         m_server.reset();
         teamSignIn(RoleEnum::user);
         ControllersManager::resetAll();
+        // Notices last their real time: the checks read them.
+        Timing::setScale(1.0);
         m_window = std::make_unique<AppWindow>();
         QVERIFY(QTest::qWaitForWindowExposed(root()));
     }
@@ -258,7 +260,7 @@ private slots:
         AppDialog *dialog = waitDialog(QStringLiteral("Função de Caio"));
         QVERIFY(dialog);
         auto *select = dialog->findChild<CustomSelect *>(QStringLiteral("memberFormRole"));
-        QCOMPARE(select->value().toLongLong(), 7);
+        QCOMPARE(select->value().toLongLong(), qlonglong(7));
         QVERIFY(!dialog->findChild<QWidget *>(QStringLiteral("memberFormName")));
         select->setValue(QVariant::fromValue<qint64>(8));
         m_server.onJson("PUT", "/api/teams/5/members", 200, teamRecord(5, R"([{"id":2,"name":"Caio Souza","email":"caio@cantina.com.br","role":"cashier","role_id":8}])", roles));

@@ -2,6 +2,7 @@
 #include "controllers/controllers_manager.h"
 #include "controllers/team_controller.h"
 #include "core/errors.h"
+#include "core/timing.h"
 #include "fake_http_server.h"
 #include "run_task.h"
 #include "services/funcao_service.h"
@@ -42,6 +43,8 @@ private slots:
         m_server.reset();
         teamSignIn(RoleEnum::user);
         ControllersManager::resetAll();
+        // Notices last their real time: the checks read them.
+        Timing::setScale(1.0);
         m_window = std::make_unique<AppWindow>();
     }
     void cleanup() { m_window.reset(); }

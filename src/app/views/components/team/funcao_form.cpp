@@ -97,8 +97,9 @@ void FuncaoForm::submit()
     QPointer<FuncaoForm> self(this);
     auto run = [](QPointer<FuncaoForm> form, Funcao funcao) -> QCoro::Task<> {
         std::optional<Funcao> saved;
+        const auto controller = ControllersManager::shared<TeamController>();
         try {
-            saved = co_await ControllersManager::shared<TeamController>()->doSaveFuncao(std::move(funcao));
+            saved = co_await controller->doSaveFuncao(std::move(funcao));
         } catch (const std::exception &) {
             // The notice is already up; the form stays open with what was typed.
         }

@@ -240,7 +240,7 @@ void TeamPage::rebuild()
     }
     m_bodyLayout->addStretch(1);
     if (hadFocus)
-        title->setFocus();
+        m_scroll->setFocus();
 }
 
 void TeamPage::paintEvent(QPaintEvent *)
