@@ -5,8 +5,8 @@
 #include <QTest>
 
 namespace {
-const QString kCashierToken = QStringLiteral("api-demo-cashier-3b07");
-const std::string kOwnerEmail = "marta@cantinadamarta.com.br";
+const QString kTeamCashierToken = QStringLiteral("api-demo-cashier-3b07");
+const std::string kTeamOwnerEmail = "marta@cantinadamarta.com.br";
 } // namespace
 
 class TestDevServerTeam : public QObject
@@ -82,7 +82,7 @@ private slots:
         const auto teams = m_server.get("/api/teams", m_owner);
         const QString teamId = QString::number(teams.json["data"][0]["id"].get<int>());
         path.replace(QStringLiteral("/teams/1/"), QStringLiteral("/teams/") + teamId + QLatin1Char('/'));
-        QList<QPair<QByteArray, QByteArray>> headers{{"authorization", "Bearer " + kCashierToken.toUtf8()}};
+        QList<QPair<QByteArray, QByteArray>> headers{{"authorization", "Bearer " + kTeamCashierToken.toUtf8()}};
         if (!body.isEmpty())
             headers.append({"content-type", "application/json"});
         QCOMPARE(m_server.request(method, path, body, headers).status, status);
@@ -119,25 +119,25 @@ private slots:
 
     void resetCodesExpireAfterTooManyWrongTries()
     {
-        QCOMPARE(m_server.json("POST", "/api/password/forgot", {{"email", kOwnerEmail}}).status, 200);
-        const std::string code = m_server.loggedResetCode(QString::fromStdString(kOwnerEmail)).toStdString();
+        QCOMPARE(m_server.json("POST", "/api/password/forgot", {{"email", kTeamOwnerEmail}}).status, 200);
+        const std::string code = m_server.loggedResetCode(QString::fromStdString(kTeamOwnerEmail)).toStdString();
         QCOMPARE(code.size(), std::size_t(6));
         const std::string wrong = code == "111111" ? "222222" : "111111";
         int last = 0;
         for (int i = 0; i < 5; ++i)
-            last = m_server.json("POST", "/api/password/verify", {{"email", kOwnerEmail}, {"code", wrong}}).status;
+            last = m_server.json("POST", "/api/password/verify", {{"email", kTeamOwnerEmail}, {"code", wrong}}).status;
         QCOMPARE(last, 429);
         // The right code no longer works: a new one has to be asked for.
-        QCOMPARE(m_server.json("POST", "/api/password/verify", {{"email", kOwnerEmail}, {"code", code}}).status, 422);
+        QCOMPARE(m_server.json("POST", "/api/password/verify", {{"email", kTeamOwnerEmail}, {"code", code}}).status, 422);
     }
 
     void resetCodesExpire()
     {
         // At a time scale of 0.002, fifteen minutes last under two seconds.
-        QCOMPARE(m_server.json("POST", "/api/password/forgot", {{"email", kOwnerEmail}}).status, 200);
-        const std::string code = m_server.loggedResetCode(QString::fromStdString(kOwnerEmail)).toStdString();
+        QCOMPARE(m_server.json("POST", "/api/password/forgot", {{"email", kTeamOwnerEmail}}).status, 200);
+        const std::string code = m_server.loggedResetCode(QString::fromStdString(kTeamOwnerEmail)).toStdString();
         QTest::qWait(2200);
-        QCOMPARE(m_server.json("POST", "/api/password/verify", {{"email", kOwnerEmail}, {"code", code}}).status, 422);
+        QCOMPARE(m_server.json("POST", "/api/password/verify", {{"email", kTeamOwnerEmail}, {"code", code}}).status, 422);
     }
 };
 

@@ -10,7 +10,7 @@
 #include <QTest>
 
 namespace {
-QList<PermissaoDisponivel> catalogue()
+QList<PermissaoDisponivel> modelCatalogue()
 {
     QList<PermissaoDisponivel> out;
     for (const auto &item : Json::parse(kTeamCatalogue.toStdString()))
@@ -18,7 +18,7 @@ QList<PermissaoDisponivel> catalogue()
     return out;
 }
 
-QStringList sorted(QStringList list)
+QStringList modelSorted(QStringList list)
 {
     list.sort();
     return list;
@@ -61,10 +61,10 @@ private slots:
         QFETCH(QStringList, expected);
         Funcao role;
         role.permissions = start;
-        const auto entries = catalogue();
+        const auto entries = modelCatalogue();
         for (const auto &step : steps)
             role.alternar(step.mid(1), step.startsWith(QLatin1Char('+')), entries);
-        QCOMPARE(sorted(role.permissions), sorted(expected));
+        QCOMPARE(modelSorted(role.permissions), modelSorted(expected));
     }
 
     void dependencyCycleEnds()
@@ -76,7 +76,7 @@ private slots:
         loop[1].requires_ = QStringLiteral("a");
         Funcao role;
         role.alternar(QStringLiteral("a"), true, loop);
-        QCOMPARE(sorted(role.permissions), (QStringList{"a", "b"}));
+        QCOMPARE(modelSorted(role.permissions), (QStringList{"a", "b"}));
         role.alternar(QStringLiteral("b"), false, loop);
         QVERIFY(role.permissions.isEmpty());
     }
