@@ -37,9 +37,9 @@ std::optional<int> teamApiPathId(const HttpRequest &request, const char *name)
 Json TeamApi::catalogue()
 {
     auto entry = [](const char *key, const char *group, const char *label, const char *description,
-                    const char *requires) {
+                    const char *needs) {
         return Json{{"key", key}, {"group", group}, {"label", label}, {"description", description},
-                    {"requires", requires ? Json(requires) : Json()}};
+                    {"requires", needs ? Json(needs) : Json()}};
     };
     return Json::array({
         entry("orders.view", "Pedidos", "Ver pedidos", "Enxerga o quadro de pedidos e ouve o aviso de pedido novo.", nullptr),
