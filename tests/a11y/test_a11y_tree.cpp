@@ -24,6 +24,7 @@
 #include "controllers/controllers_manager.h"
 #include "controllers/password_reset_controller.h"
 #include "team_preview.h"
+#include "views/screens/team/team_page.h"
 #include "views/components/team/funcao_form.h"
 #include "views/components/team/member_form.h"
 #include "views/screens/home/home_page.h"
