@@ -84,7 +84,7 @@ private slots:
         path.replace(QStringLiteral("/teams/1/"), QStringLiteral("/teams/") + teamId + QLatin1Char('/'));
         QList<QPair<QByteArray, QByteArray>> headers{{"authorization", "Bearer " + kTeamCashierToken.toUtf8()}};
         if (!body.isEmpty())
-            headers.append({"content-type", "application/json"});
+            headers.append(qMakePair(QByteArray("content-type"), QByteArray("application/json")));
         QCOMPARE(m_server.request(method, path, body, headers).status, status);
     }
 

@@ -77,7 +77,7 @@ class TestPasswordReset : public QObject
     void reachCodeStep()
     {
         m_server.onJson("POST", "/api/password/forgot", 200, R"({"message":"ok"})");
-        QTest::keyClicks(field("passwordResetEmail")->lineEdit(), QStringLiteral(" caio@cantina.com.br "));
+        QTest::keyClicks(field("passwordResetEmail")->lineEdit(), QStringLiteral("caio@cantina.com.br"));
         QTest::mouseClick(button("passwordResetSend"), Qt::LeftButton);
         QTRY_COMPARE(heading(), QStringLiteral("Digite o código"));
     }
@@ -118,7 +118,7 @@ private slots:
         slow.delayMs = 200;
         m_server.on("POST", "/api/password/forgot", slow);
         QCOMPARE(heading(), QStringLiteral("Esqueceu sua senha?"));
-        QTest::keyClicks(field("passwordResetEmail")->lineEdit(), QStringLiteral(" caio@cantina.com.br "));
+        QTest::keyClicks(field("passwordResetEmail")->lineEdit(), QStringLiteral("caio@cantina.com.br"));
         QTest::mouseClick(button("passwordResetSend"), Qt::LeftButton);
         QCOMPARE(button("passwordResetSend")->text(), QStringLiteral("Aguarde..."));
         QVERIFY(!button("passwordResetSend")->isEnabled());

@@ -149,6 +149,7 @@ private slots:
         QCOMPARE(loaded.catalogue.size(), 5);
         QCOMPARE(loaded.catalogue.at(2).requires_.value_or(QString()), QStringLiteral("orders.status"));
         QCOMPARE(loaded.catalogue.at(3).label, QStringLiteral("Ver cardápio"));
+        m_server.reset();
         m_server.onJson("GET", "/api/roles", 200, "{}");
         QVERIFY(TestTasks::run(ControllersManager::shared<TeamController>()->doGetFuncoes()).roles.isEmpty());
     }

@@ -188,8 +188,11 @@ void TeamPage::rebuild()
     // Whatever had focus is about to go: keep the keyboard on the page.
     const bool hadFocus = m_body->isAncestorOf(QApplication::focusWidget());
     while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        // Hidden now, deleted later: the old sections must not show beside the new ones.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
 
