@@ -21,6 +21,12 @@
 #include "views/components/navigation/user_menu.h"
 #include "views/screens/auth/login_page.h"
 #include "views/screens/auth/password_reset_page.h"
+#include "controllers/controllers_manager.h"
+#include "controllers/password_reset_controller.h"
+#include "team_preview.h"
+#include "views/screens/team/team_page.h"
+#include "views/components/team/funcao_form.h"
+#include "views/components/team/member_form.h"
 #include "views/screens/home/home_page.h"
 #include "views/screens/provider/providers_screen.h"
 #include "controllers/controllers_manager.h"
@@ -340,8 +346,42 @@ private slots:
             << QStringList{QStringLiteral("E-mail"), QStringLiteral("Senha"), QStringLiteral("Mostrar senha"),
                            QStringLiteral("Esqueci minha senha"), QStringLiteral("Continuar"), QStringLiteral("Nome"),
                            QStringLiteral("Confirme a senha"), QStringLiteral("Ainda não tem conta? Cadastre-se")};
-        QTest::addRow("password reset") << Scene{[] { return new PasswordResetPage(); }, {}}
-                                        << QStringList{QStringLiteral("Voltar")};
+        QTest::addRow("password reset, e-mail") << Scene{[] { return new PasswordResetPage(); }, {}}
+                                                << QStringList{QStringLiteral("E-mail"), QStringLiteral("Enviar código"),
+                                                               QStringLiteral("Voltar para o login")};
+        QTest::addRow("password reset, code") << Scene{[] {
+            auto *page = new PasswordResetPage();
+            ControllersManager::shared<PasswordResetController>()->showStep(PasswordResetStep::code, QStringLiteral("caio@cantina.com.br"));
+            return page;
+        }, {}} << QStringList{QStringLiteral("Dígito 1 do código"), QStringLiteral("Dígito 6 do código"),
+                              QStringLiteral("Reenviar código"), QStringLiteral("Voltar para o login")};
+        QTest::addRow("password reset, new password") << Scene{[] {
+            auto *page = new PasswordResetPage();
+            ControllersManager::shared<PasswordResetController>()->showStep(PasswordResetStep::password, QStringLiteral("caio@cantina.com.br"));
+            return page;
+        }, {}} << QStringList{QStringLiteral("Nova senha"), QStringLiteral("Confirme a nova senha"), QStringLiteral("Mostrar senha"),
+                              QStringLiteral("Salvar e entrar")};
+        QTest::addRow("team, owner") << Scene{[] { return TeamPreview::page(RoleEnum::user, 2); }, {}}
+                                     << QStringList{QStringLiteral("Nova função"), QStringLiteral("Editar Atendente"),
+                                                    QStringLiteral("Apagar função Atendente"), QStringLiteral("Incluir pessoa"),
+                                                    QStringLiteral("Trocar função de Caio Souza"),
+                                                    QStringLiteral("Remover Caio Souza da equipe")};
+        QTest::addRow("team, role form") << Scene{[] { return TeamPreview::page(RoleEnum::user, 1); }, [](AppWindow &w) -> QWidget * {
+            runDetached(leaveOpen(FuncaoForm::ask(w.root.get(), TeamPreview::roles().first(), TeamPreview::catalogue())),
+                        QStringLiteral("teste"));
+            return nullptr;
+        }} << QStringList{QStringLiteral("Nome da função"), QStringLiteral("Ver pedidos"), QStringLiteral("Gerenciar equipe"),
+                          QStringLiteral("Salvar função"), QStringLiteral("Fechar")};
+        QTest::addRow("team, new member") << Scene{[] { return TeamPreview::page(RoleEnum::user, 1); }, [](AppWindow &w) -> QWidget * {
+            runDetached(leaveOpen(MemberForm::ask(w.root.get(), TeamPreview::team(), std::nullopt)), QStringLiteral("teste"));
+            return nullptr;
+        }} << QStringList{QStringLiteral("Nome completo"), QStringLiteral("E-mail"), QStringLiteral("Função"),
+                          QStringLiteral("Enviar convite")};
+        QTest::addRow("team, member's role") << Scene{[] { return TeamPreview::page(RoleEnum::cashier, 1); }, [](AppWindow &w) -> QWidget * {
+            const Team team = TeamPreview::team();
+            runDetached(leaveOpen(MemberForm::ask(w.root.get(), team, team.members.first())), QStringLiteral("teste"));
+            return nullptr;
+        }} << QStringList{QStringLiteral("Função"), QStringLiteral("Salvar função")};
         QTest::addRow("update required") << Scene{[] {
             Setting s;
             s.updateAvailable = true;

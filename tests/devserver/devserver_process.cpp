@@ -176,3 +176,24 @@ bool PhoenixTestClient::waitForDisconnect(int timeoutMs)
     return QTest::qWaitFor([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; },
                            timeoutMs);
 }
+
+QString DevServerProcess::loggedResetCode(const QString &email, int timeoutMs)
+{
+    const QByteArray marker = "código de redefinição de senha para " + email.toLower().toUtf8() + ": ";
+    QElapsedTimer clock;
+    clock.start();
+    while (m_process) {
+        m_console += m_process->readAllStandardError();
+        const qsizetype at = m_console.indexOf(marker, m_consoleRead);
+        if (at >= 0 && m_console.size() >= at + marker.size() + 6) {
+            m_consoleRead = at + marker.size() + 6;
+            return QString::fromLatin1(m_console.mid(at + marker.size(), 6));
+        }
+        if (clock.elapsed() > timeoutMs)
+            break;
+        m_process->setReadChannel(QProcess::StandardError);
+        m_process->waitForReadyRead(50);
+        m_process->setReadChannel(QProcess::StandardOutput);
+    }
+    return {};
+}

@@ -43,9 +43,14 @@ public:
     // when the store has no iFood connection or the acknowledgement is refused.
     bool acknowledgeWaitingIfoodEvents();
     void reset();
+    // The next password-reset code the devserver wrote to its console for that e-mail, as the
+    // demo reads it; empty when none came in time.
+    QString loggedResetCode(const QString &email, int timeoutMs = 5000);
 
 private:
     std::unique_ptr<QProcess> m_process;
+    QByteArray m_console;
+    qsizetype m_consoleRead = 0;
     quint16 m_port = 0;
 };
 

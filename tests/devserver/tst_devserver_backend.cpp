@@ -143,12 +143,15 @@ private slots:
         QCOMPARE(call("forgot", {{"email", "ninguem@x.com"}}), 422);
         QCOMPARE(call("verify", {{"email", email}, {"code", "246810"}}), 422); // nothing asked yet
         QCOMPARE(call("forgot", {{"email", email}}), 200);
+        // The code is written to the console, never to the answer.
+        const std::string code = m_server.loggedResetCode(QString::fromStdString(email)).toStdString();
+        QCOMPARE(code.size(), std::size_t(6));
         QCOMPARE(call("verify", {{"email", email}, {"code", "000000"}}), 422);
-        QCOMPARE(call("verify", {{"email", email}, {"code", "246810"}}), 200);
-        QCOMPARE(call("reset", {{"email", email}, {"code", "246810"}, {"password", "curta"}, {"password_confirmation", "curta"}}), 422);
-        QCOMPARE(call("reset", {{"email", email}, {"code", "246810"}, {"password", "novasenha1"}, {"password_confirmation", "outra"}}), 422);
+        QCOMPARE(call("verify", {{"email", email}, {"code", code}}), 200);
+        QCOMPARE(call("reset", {{"email", email}, {"code", code}, {"password", "curta"}, {"password_confirmation", "curta"}}), 422);
+        QCOMPARE(call("reset", {{"email", email}, {"code", code}, {"password", "novasenha1"}, {"password_confirmation", "outra"}}), 422);
         const auto done = m_server.json("POST", "/api/password/reset",
-                                        {{"email", email}, {"code", "246810"}, {"password", "novasenha1"}, {"password_confirmation", "novasenha1"}});
+                                        {{"email", email}, {"code", code}, {"password", "novasenha1"}, {"password_confirmation", "novasenha1"}});
         QCOMPARE(done.status, 200);
         JCOMPARE(done.json["user"]["email"], Json(email));
         QVERIFY(done.json["user"]["api_token"].is_string());

@@ -154,39 +154,6 @@ HttpReply AccountApi::heartbeat(HttpRequest &request)
     });
 }
 
-HttpReply AccountApi::passwordStep(HttpRequest &request, int step)
-{
-    HttpReply refusal;
-    const auto body = requireObject(request, refusal);
-    if (!body)
-        return refusal;
-    const std::string email = QString::fromStdString(jsonText(*body, "email").value_or("")).trimmed().toLower().toStdString();
-    if (email.empty())
-        return HttpReply::message(422, "Informe o e-mail.");
-    UserRecord *user = m_context.state.userByEmail(email);
-    if (step == 0) {
-        if (!user)
-            return HttpReply::message(422, "Não encontramos uma conta com este e-mail.");
-        m_context.state.resetCodes[email] = kResetCode;
-        return HttpReply::json(200, {{"message", "Enviamos um código de 6 dígitos para o seu e-mail."}});
-    }
-    const auto code = jsonText(*body, "code");
-    const auto it = m_context.state.resetCodes.find(email);
-    if (!user || !code || it == m_context.state.resetCodes.end() || it->second != *code)
-        return HttpReply::message(422, "Código inválido ou expirado.");
-    if (step == 1)
-        return HttpReply::json(200, {{"message", "Código confirmado."}});
-    const auto password = jsonText(*body, "password");
-    const auto confirmation = jsonText(*body, "password_confirmation");
-    if (!password || QString::fromStdString(*password).size() < 8)
-        return HttpReply::message(422, "A nova senha precisa ter ao menos 8 caracteres.");
-    if (!confirmation || *confirmation != *password)
-        return HttpReply::message(422, "A confirmação não confere com a nova senha.");
-    user->password = *password;
-    m_context.state.resetCodes.erase(it);
-    return HttpReply::json(200, {{"message", "Senha alterada."}, {"user", m_context.state.userJson(*user)}});
-}
-
 void AccountApi::addRoutes(HttpRouter &router)
 {
     router.add("POST", "/api/login", [this](HttpRequest &r) { return login(r); });
@@ -201,7 +168,4 @@ void AccountApi::addRoutes(HttpRouter &router)
     router.add("GET", "/api/settings", [this](HttpRequest &) {
         return HttpReply::json(200, m_context.state.settings);
     });
-    router.add("POST", "/api/password/forgot", [this](HttpRequest &r) { return passwordStep(r, 0); });
-    router.add("POST", "/api/password/verify", [this](HttpRequest &r) { return passwordStep(r, 1); });
-    router.add("POST", "/api/password/reset", [this](HttpRequest &r) { return passwordStep(r, 2); });
 }

@@ -6,7 +6,7 @@ struct DevContext;
 struct UserRecord;
 
 // The backend's account calls: sign-in (e-mail or hand-over token), sign-up, the stored sign-in
-// check, the account update, the heartbeat, the settings and the password reset.
+// check, the account update, the heartbeat and the settings.
 class AccountApi
 {
 public:
@@ -19,14 +19,11 @@ public:
     // The JSON object body; nullopt with `refusal` set to the 422.
     static std::optional<Json> requireObject(const HttpRequest &request, HttpReply &refusal);
 
-    static constexpr const char *kResetCode = "246810";
-
 private:
     HttpReply login(HttpRequest &request);
     HttpReply registerUser(HttpRequest &request);
     HttpReply updateUser(HttpRequest &request);
     HttpReply heartbeat(HttpRequest &request);
-    HttpReply passwordStep(HttpRequest &request, int step);
 
     DevContext &m_context;
 };

@@ -87,6 +87,7 @@ void DemoSeed::apply(DevContext &c, OrdersApi &orders)
     cashier.permissions = Json::array({"orders.view", "orders.status", "orders.create"});
     cashier.apiToken = "api-demo-cashier-3b07";
     c.state.addUser(cashier);
+    c.state.roles[7] = RoleRecord{7, kStoreId, "Atendente", Json::array({"orders.view", "orders.status", "orders.create"})};
     c.state.handoverTokens[kHandoverToken] = kOwnerId;
 
     ProviderRecord ifood;

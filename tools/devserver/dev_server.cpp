@@ -48,6 +48,8 @@ DevServer::DevServer(QObject *parent)
     m_context.state.onOrderChanged = [this](int storeId, const Json &order) { broadcastOrder(storeId, order); };
 
     m_accounts.addRoutes(m_router);
+    m_reset.addRoutes(m_router);
+    m_team.addRoutes(m_router);
     m_providers.addRoutes(m_router);
     m_orders.addRoutes(m_router);
     m_storefront.addRoutes(m_router);

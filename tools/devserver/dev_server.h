@@ -1,6 +1,8 @@
 #pragma once
 
 #include "account_api.h"
+#include "reset_api.h"
+#include "team_api.h"
 #include "catalog_api.h"
 #include "control_api.h"
 #include "counter_page.h"
@@ -51,6 +53,8 @@ private:
     DevContext m_context;
     HttpRouter m_router;
     AccountApi m_accounts{m_context};
+    ResetApi m_reset{m_context};
+    TeamApi m_team{m_context};
     ProviderApi m_providers{m_context};
     OrdersApi m_orders{m_context};
     StorefrontApi m_storefront{m_context};

@@ -31,6 +31,7 @@ void StoreState::clear()
     m_displayCounters.clear();
     handoverTokens.clear();
     resetCodes.clear();
+    roles.clear();
     counterSessions.clear();
     settings = Json::object();
     m_nextId = 1000;

@@ -39,6 +39,21 @@ struct UserRecord {
     std::optional<std::string> deviceToken;
 };
 
+// A team role of a store: a named set of permission names.
+struct RoleRecord {
+    int id = 0;
+    int storeId = 0;
+    std::string name;
+    Json permissions = Json::array();
+};
+
+// A password-reset code waiting for its e-mail's owner.
+struct ResetCodeRecord {
+    std::string code;
+    QDateTime expiresAt;
+    int wrongTries = 0;
+};
+
 struct StoredOrder {
     int id = 0;
     int storeId = 0;
@@ -90,7 +105,8 @@ public:
     std::vector<Json> customersOf(int storeId) const;
 
     std::map<std::string, int> handoverTokens; // token -> user id
-    std::map<std::string, std::string> resetCodes; // e-mail -> code
+    std::map<std::string, ResetCodeRecord> resetCodes; // e-mail -> code
+    std::map<int, RoleRecord> roles;                   // team roles by id
     std::map<std::string, int> counterSessions;    // counter page session -> store id
     Json settings;
     int nextId(); // one counter for every generated id

@@ -13,6 +13,7 @@
 #include "gallery_store_settings.h"
 #include "gallery_store_coupons.h"
 #include "gallery_catalog_editors.h"
+#include "gallery_team.h"
 
 #include "controllers/controllers_manager.h"
 #include "controllers/printer_controller.h"
@@ -255,6 +256,7 @@ QList<Gallery::Shot> Gallery::shots()
     list << GalleryStoreSettings::shots();
     list << GalleryStoreCoupons::shots();
     list << GalleryCatalogEditors::shots();
+    list << GalleryTeam::shots();
 
     // The pages an operator with big text meets first, and the kit every later page is made of.
     const QStringList large{QStringLiteral("sign-in"),         QStringLiteral("sign-in-narrow"),
@@ -264,7 +266,8 @@ QList<Gallery::Shot> Gallery::shots()
                             QStringLiteral("home-1000"),       QStringLiteral("home-user-menu"),
                             QStringLiteral("dispute-running"), QStringLiteral("alternative-refund-over"),
                             QStringLiteral("report-orders-data"),
-                            QStringLiteral("store-settings-identity")};
+                            QStringLiteral("store-settings-identity"),
+                            QStringLiteral("team-owner")};
     for (Shot &shot : list)
         shot.large = large.contains(shot.name);
     return list;

@@ -11,6 +11,7 @@
 #include "views/screens/reports/report_analytic_screen.h"
 #include "views/screens/reports/report_orders_screen.h"
 #include "views/screens/store_settings/store_settings_screen.h"
+#include "views/screens/team/team_page.h"
 
 namespace HomePages {
 QWidget *build(PagesEnum page, QWidget *parent, bool load)
@@ -29,6 +30,8 @@ QWidget *build(PagesEnum page, QWidget *parent, bool load)
         return new ReportAnalyticScreen(parent, load);
     if (page == PagesEnum(PagesEnum::storeSettings))
         return new StoreSettingsScreen(parent, load);
+    if (page == PagesEnum(PagesEnum::teams))
+        return new TeamPage(parent, load);
     auto *placeholder = new PagePlaceholder(page.title(), SideBar::iconFor(page), parent);
     placeholder->setObjectName(QStringLiteral("page_") + page.name());
     return placeholder;
