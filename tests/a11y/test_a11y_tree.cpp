@@ -270,7 +270,7 @@ QWidget *storeSettingsPage(std::optional<SecaoDaLoja> section)
       "takeout": {"enabled": true}, "hours": [{"day_of_week": "monday", "start_time": "18:00", "end_time": "23:00"}],
       "delivery_areas": [{"kind": "neighborhood", "neighborhood": "Centro", "fee_cents": 500}, {"kind": "radius", "max_distance_km": 3}],
       "payment_methods": [{"method": "pix_key", "instructions": "pix@cantina.com.br"}],
-      "available_payment_methods": [{"value": "pix_key", "label": "Pix (chave)"}, {"value": "cash", "label": "Dinheiro"}]})")));
+      "available_payment_methods": [{"value": "pix_key", "label": "Pix com chave"}, {"value": "cash", "label": "Dinheiro"}]})")));
     auto *page = new StoreSettingsScreen(nullptr, false);
     if (section)
         page->select(*section);
@@ -583,7 +583,7 @@ private slots:
                                                 << QStringList{QStringLiteral("Aceitar pedidos para retirada"),
                                                                QStringLiteral("Alterar endereço"), QStringLiteral("Pedido mínimo")};
         QTest::addRow("store settings, payment") << Scene{[] { return storeSettingsPage(SecaoDaLoja::pagamento); }, {}}
-                                                 << QStringList{QStringLiteral("Pix (chave)"), QStringLiteral("Dinheiro"),
+                                                 << QStringList{QStringLiteral("Pix com chave"), QStringLiteral("Dinheiro"),
                                                                 QStringLiteral("Chave Pix")};
         QTest::addRow("store settings, notice") << Scene{[] { return storeSettingsPage(SecaoDaLoja::aviso); }, {}}
                                                 << QStringList{QStringLiteral("Aviso"), QStringLiteral("Tirar do ar numa data"),

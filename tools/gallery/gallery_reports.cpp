@@ -87,7 +87,7 @@ Json repAnalyticJson()
         {"by_provider", Json::parse(R"([{"provider":"ifood","count":350,"revenue":16000,"percentage":57.2},
                                         {"provider":"storefront","count":160,"revenue":7600,"percentage":26.1},
                                         {"provider":"anotaai","count":102,"revenue":4812.7,"percentage":16.7}])")},
-        {"by_payment_method", Json::parse(R"([{"payment_method":"Pix (pago online)","count":300,"revenue":14000},
+        {"by_payment_method", Json::parse(R"([{"payment_method":"Pix pago online","count":300,"revenue":14000},
                                               {"payment_method":"Cartão na entrega","count":250,"revenue":12000},
                                               {"payment_method":"Dinheiro","count":62,"revenue":2412.7}])")},
         {"daily_evolution", daily},
