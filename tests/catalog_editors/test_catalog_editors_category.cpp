@@ -1,5 +1,6 @@
 // The category dialog and the schedule picker the product and category dialogs share.
 #include "test_registry.h"
+#include "core/timing.h"
 #include "catalog_editors_fixtures.h"
 #include "controllers/controllers_manager.h"
 #include "core/run_detached.h"
@@ -74,6 +75,8 @@ class TestCatalogEditorsCategory : public QObject
 private slots:
     void initTestCase()
     {
+        // Notices stay up their real 6 s: the tests read them after the save's reload.
+        Timing::setScale(1.0);
         QVERIFY(m_server.start());
         qputenv("RIDODOR_BACKEND_URL", m_server.url(QStringLiteral("/api/")).toUtf8());
         AppTheme::loadFonts();
@@ -201,6 +204,9 @@ private slots:
     // its message; "Cancelar" closes without a request.
     void refusalsAndCancel()
     {
+        // Answers queue per route: start this one over so the refusal comes first.
+        m_server.reset();
+        m_server.onJson("GET", "/api/catalog", 200, kMenu);
         m_server.on("POST", "/api/catalog/categories", {422, R"({"message":"Já existe uma categoria com esse nome."})"});
         CatalogCategoryForm *form = openForm(std::nullopt, {});
         QVERIFY(form);

@@ -2,6 +2,7 @@
 // with a picture that uses both, all through the real dialogs; after a fresh load of the menu the
 // product is on the page with its picture and its groups.
 #include "test_registry.h"
+#include "core/timing.h"
 #include "catalog_editors_fixtures.h"
 #include "controllers/controllers_manager.h"
 #include "core/run_detached.h"
@@ -70,6 +71,8 @@ class TestCatalogEditorsE2e : public QObject
 private slots:
     void initTestCase()
     {
+        // Notices stay up their real 6 s: the tests read them after the save's reload.
+        Timing::setScale(1.0);
         QVERIFY(m_server.start());
         qputenv("RIDODOR_BACKEND_URL", m_server.url(QStringLiteral("/api/")).toString().toUtf8());
         AppTheme::loadFonts();

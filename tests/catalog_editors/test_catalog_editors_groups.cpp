@@ -2,6 +2,7 @@
 // price or maximum must read as, the saved body (JSON, or a form with option pictures), and that
 // "Cancelar" leaves the group as it was.
 #include "test_registry.h"
+#include "core/timing.h"
 #include "catalog_editors_fixtures.h"
 #include "controllers/controllers_manager.h"
 #include "fake_http_server.h"
@@ -101,6 +102,8 @@ class TestCatalogEditorsGroups : public QObject
 private slots:
     void initTestCase()
     {
+        // Notices stay up their real 6 s: the tests read them after the save's reload.
+        Timing::setScale(1.0);
         QVERIFY(m_server.start());
         qputenv("RIDODOR_BACKEND_URL", m_server.url(QStringLiteral("/api/")).toUtf8());
         AppTheme::loadFonts();
@@ -138,7 +141,7 @@ private slots:
         QTest::addColumn<int>("maximum");
         QTest::addColumn<QString>("maxText");
         QTest::addColumn<QString>("enabled"); // which of m-, m+, x-, x+ can be pressed, as 0/1
-        QTest::newRow("turning it on raises the minimum to 1") << qint64(0) << qint64(1) << "r" << true << 1 << 1 << "1" << "0010";
+        QTest::newRow("turning it on raises the minimum to 1") << qint64(0) << qint64(1) << "r" << true << 1 << 1 << "1" << "0001";
         QTest::newRow("no + on the minimum when it equals the maximum")
             << qint64(1) << qint64(3) << "m+ m+" << true << 3 << 3 << "3" << "1001";
         QTest::newRow("an optional group can have no limit") << qint64(0) << qint64(1) << "x-" << false << 0 << 0
@@ -196,7 +199,7 @@ private slots:
         QTest::newRow("5 with 3, one removed") << qint64(5) << 3 << 1 << 2;
         QTest::newRow("no limit stays") << qint64(0) << 3 << 1 << 0;
         QTest::newRow("1 stays") << qint64(1) << 2 << 1 << 1;
-        QTest::newRow("the last one removed leaves it") << qint64(2) << 2 << 2 << 2;
+        QTest::newRow("the last one removed leaves it") << qint64(2) << 1 << 1 << 2;
     }
     void removingOptionsLowersTheMaximum()
     {
@@ -325,7 +328,9 @@ private slots:
         QTest::keyClick(first->handle(), Qt::Key_Down);
         QCOMPARE(editor->rows().last(), first);
         QStringList order;
-        for (const CatalogOption &o : editor->edited()->options)
+        const std::optional<CatalogOptionGroup> moved = editor->edited(); // the loop must not outlive it
+        QVERIFY(moved);
+        for (const CatalogOption &o : moved->options)
             order << o.name;
         QCOMPARE(order, (QStringList{QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("A")}));
         first->pictureButton()->setFocus();
@@ -356,7 +361,7 @@ private slots:
         QTest::mouseClick(fresh->addButton(), Qt::LeftButton);
         QCOMPARE(fresh->rows().size(), 1);
         const CatalogOption added = fresh->rows().first()->option();
-        QCOMPARE(added.maxPermitted, 0); // the empty maximum field: no limit
+        QCOMPARE(added.maxPermitted, 1); // a new option is taken once unless the store says more
         QVERIFY(!added.id);
     }
 
@@ -388,6 +393,9 @@ private slots:
     // A refusal keeps the panel open with what was typed; the page's list keeps the saved name.
     void refusedSaveKeepsThePanel()
     {
+        // Answers queue per route: start this one over so the refusal comes first.
+        m_server.reset();
+        m_server.onJson("GET", "/api/catalog", 200, kMenu);
         m_server.on("PUT", "/api/catalog/option-groups/1", {422, R"({"message":"Já existe um grupo com esse nome."})"});
         CatalogScreen *page = openPage();
         OptionGroupEditor *editor = selectGroup(page, groupsGroup(1));

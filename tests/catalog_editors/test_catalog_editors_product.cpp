@@ -1,6 +1,7 @@
 // The product dialog against the fake server: the body it sends (keys in order), the picture as a
 // file part, what it refuses, and that "Cancelar" leaves the product as it was.
 #include "test_registry.h"
+#include "core/timing.h"
 #include "catalog_editors_fixtures.h"
 #include "controllers/controllers_manager.h"
 #include "core/run_detached.h"
@@ -140,6 +141,8 @@ class TestCatalogEditorsProduct : public QObject
 private slots:
     void initTestCase()
     {
+        // Notices stay up their real 6 s: the tests read them after the save's reload.
+        Timing::setScale(1.0);
         QVERIFY(m_server.start());
         qputenv("RIDODOR_BACKEND_URL", m_server.url(QStringLiteral("/api/")).toUtf8());
         AppTheme::loadFonts();
@@ -332,8 +335,8 @@ private slots:
         QCOMPARE(form->pictureBlock()->linkField()->errorText(), QStringLiteral("Use um link que comece com http:// ou https://"));
         QVERIFY(topDialog(root()));
         QVERIFY(m_server.requests().isEmpty());
-        // The keyboard lands on the first field to fix.
-        QVERIFY(form->nameField()->lineEdit()->hasFocus());
+        // The keyboard lands on the first field to fix: the picture's link sits above the name.
+        QVERIFY(form->pictureBlock()->linkField()->lineEdit()->hasFocus());
     }
 
     // Letters cannot get into "Serve quantas pessoas", nor a fourth digit.
@@ -379,6 +382,9 @@ private slots:
     // A refusal from the backend shows its message and keeps everything typed; the next try works.
     void backendRefusalKeepsWhatWasTyped()
     {
+        // Answers queue per route: start this one over so the refusal comes first.
+        m_server.reset();
+        m_server.onJson("GET", "/api/catalog", 200, kMenu);
         m_server.on("POST", "/api/catalog/items", {422, R"({"message":"Já existe um produto com esse nome."})"});
         m_server.onJson("POST", "/api/catalog/items", 201, kSavedProduct);
         CatalogProductForm *form = openForm(std::nullopt);

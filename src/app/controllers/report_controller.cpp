@@ -39,15 +39,19 @@ QCoro::Task<std::optional<QString>> reportAskSavePath(QPointer<QWidget> context)
                                                    QStringLiteral("Salvar relatório em PDF"), folder,
                                                    QStringLiteral("PDF (*.pdf)"));
     dialog->setObjectName(QStringLiteral("reportSaveDialog"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setDefaultSuffix(QStringLiteral("pdf"));
     dialog->selectFile(QStringLiteral("relatorio-pedidos.pdf"));
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
+    // Not WA_DeleteOnClose: the answer reaches us queued, and a dialog already deleted by then
+    // would drop it and leave the export hanging.
     const auto result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog || result != QDialog::Accepted)
+    if (!dialog)
+        co_return std::nullopt;
+    dialog->deleteLater();
+    if (result != QDialog::Accepted)
         co_return std::nullopt;
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty() || files.first().isEmpty())

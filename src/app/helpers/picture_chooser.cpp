@@ -65,13 +65,17 @@ QCoro::Task<std::optional<PickedPicture>> PictureChooser::choose(QWidget *parent
         parent ? parent->window() : nullptr, QStringLiteral("Escolher imagem"),
         QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), nameFilter());
     dialog->setObjectName(QStringLiteral("pictureChooser"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->open();
+    // Not WA_DeleteOnClose: the answer reaches us queued, and a dialog already deleted by then
+    // would drop it and leave the choice hanging.
     const auto result = co_await qCoro(dialog.data(), &QFileDialog::finished);
-    if (!dialog || result != QDialog::Accepted)
+    if (!dialog)
+        co_return std::nullopt;
+    dialog->deleteLater();
+    if (result != QDialog::Accepted)
         co_return std::nullopt;
     const QStringList files = dialog->selectedFiles();
     if (files.isEmpty())
