@@ -135,7 +135,15 @@ class TestStoreSettingsChecks : public QObject
         return page;
     }
 
-    QList<FakeHttpServer::Request> saves() const { return m_server.requestsTo(QStringLiteral("/api/catalog/store")); }
+    // The page's own load goes to the same address: only the POSTs are saves.
+    QList<FakeHttpServer::Request> saves() const
+    {
+        QList<FakeHttpServer::Request> out;
+        for (const auto &r : m_server.requestsTo(QStringLiteral("/api/catalog/store")))
+            if (r.method == "POST")
+                out << r;
+        return out;
+    }
 
     bool waitForSave(int count = 1)
     {
@@ -153,6 +161,8 @@ class TestStoreSettingsChecks : public QObject
 private slots:
     void initTestCase()
     {
+        // Notices stay up their real 6 s: the tests read them after the save's answer.
+        Timing::setScale(1.0);
         QVERIFY(m_server.start());
         QVERIFY(m_files.isValid());
         qputenv("RIDODOR_BACKEND_URL", m_server.url(QStringLiteral("/api/")).toUtf8());
@@ -204,7 +214,7 @@ private slots:
         }) << QStringLiteral("Informe o bairro");
         QTest::newRow("a delivery time half typed") << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
             auto *hours = f->sectionAs<DeliverySection>()->hoursEditor();
-            checksType(hours->findChildren<CustomTextField *>(QStringLiteral("timeField")).first(), QStringLiteral("18"));
+            checksType(hours->findChildren<CustomTextField *>(QStringLiteral("hoursStart")).value(0), QStringLiteral("18"));
         }) << QStringLiteral("hh:mm");
         QTest::newRow("a notice that ends before today") << SecaoDaLoja::aviso << StoreEdit([](StoreForm *f) {
             checksType(f->sectionAs<NoticeSection>()->dateField(), QStringLiteral("14122026"));
@@ -366,10 +376,14 @@ private slots:
         checksType(identity->nameField(), QStringLiteral("Loja da Ana"));
         form->saveButton()->click();
         QVERIFY(waitForSave());
-        QTRY_VERIFY(!m_window->root->findChildren<ToastCard *>().isEmpty());
-        const ToastCard *toast = m_window->root->findChildren<ToastCard *>().last();
-        QCOMPARE(toast->kind(), ToastCard::Kind::error);
-        QCOMPARE(toast->description(), QStringLiteral("Este link já é usado por outra loja."));
+        // The earlier save's "Loja atualizada!" may still be on screen: look for the refusal itself.
+        const auto refusalShown = [&] {
+            for (const ToastCard *t : m_window->root->findChildren<ToastCard *>())
+                if (t->kind() == ToastCard::Kind::error && t->description() == QStringLiteral("Este link já é usado por outra loja."))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY(refusalShown());
         QCOMPARE(page->form(), form);
         QCOMPARE(identity->slugField()->text(), QStringLiteral("bella"));
         QCOMPARE(identity->nameField()->text(), QStringLiteral("Loja da Ana"));
@@ -436,6 +450,8 @@ private slots:
         const QList<QPair<QString, QString>> fields{{QStringLiteral("name"), QStringLiteral("Loja nova")},
                                                     {QStringLiteral("slug"), QStringLiteral("loja-nova")},
                                                     {QStringLiteral("description"), QString()},
+                                                    // no colour: a form has no null, so it goes empty
+                                                    {QStringLiteral("brand_color"), QString()},
                                                     {QStringLiteral("phone"), QString()},
                                                     {QStringLiteral("whatsapp"), QString()}};
         QCOMPARE(form.fields(), fields);

@@ -75,7 +75,8 @@ Json LocationSection::payload() const
     Json body = Json::object();
     body["timezone"] = JsonRead::toStd(m_timezone);
     if (m_picked) {
-        for (const auto &[key, value] : m_picked->toAddressFields().items())
+        const Json fields = m_picked->toAddressFields(); // items() of a temporary would dangle
+        for (const auto &[key, value] : fields.items())
             body[key] = value;
         return body;
     }

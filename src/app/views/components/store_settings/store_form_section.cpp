@@ -17,8 +17,10 @@ bool StoreFormSection::validate() { return validateVisible(this); }
 
 bool StoreFormSection::shownIn(const QWidget *widget, const QWidget *root)
 {
+    // A row added a moment ago is shown by its layout on the next turn of the event loop: only a
+    // widget hidden on purpose is off screen.
     for (const QWidget *w = widget; w && w != root; w = w->parentWidget()) {
-        if (w->isHidden())
+        if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide))
             return false;
     }
     return true;
