@@ -37,6 +37,18 @@ QAbstractButton *e2eTeamButton(QWidget *root, const QString &text)
     return nullptr;
 }
 
+// Sections fill in as their answers arrive: wait for the button as a person would, then press it.
+bool e2eTeamClick(QWidget *root, const QString &text)
+{
+    QAbstractButton *button = nullptr;
+    if (!QTest::qWaitFor([&] { return (button = e2eTeamButton(root, text)) != nullptr; }, 10000)) {
+        qWarning() << "no button" << text;
+        return false;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
 void e2eTeamType(QWidget *root, const char *name, const QString &text)
 {
     QLineEdit *edit = root->findChild<CustomTextField *>(QString::fromLatin1(name))->lineEdit();
@@ -117,14 +129,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(page->catalogue().size() == 9 && !page->teams().isEmpty(), 10000);
 
         // A role that sees orders and the menu: ticking "Editar cardápio" brings "Ver cardápio".
-        QTest::mouseClick(e2eTeamButton(page, QStringLiteral("Nova função")), Qt::LeftButton);
+        QVERIFY(e2eTeamClick(page, QStringLiteral("Nova função")));
         QTRY_VERIFY(topDialog() && topDialog()->findChild<FuncaoForm *>());
         auto *form = topDialog()->findChild<FuncaoForm *>();
         e2eTeamType(form, "funcaoFormName", QStringLiteral("Cozinha"));
         QTest::mouseClick(form->checkBoxFor(QStringLiteral("orders.view")), Qt::LeftButton);
         QTest::mouseClick(form->checkBoxFor(QStringLiteral("catalog.edit")), Qt::LeftButton);
         QVERIFY(form->checkBoxFor(QStringLiteral("catalog.view"))->isChecked());
-        QTest::mouseClick(e2eTeamButton(form, QStringLiteral("Salvar função")), Qt::LeftButton);
+        QVERIFY(e2eTeamClick(form, QStringLiteral("Salvar função")));
         QTRY_VERIFY_WITH_TIMEOUT(!topDialog(), 10000);
         qint64 cozinha = 0;
         QTRY_VERIFY_WITH_TIMEOUT([&] {
@@ -134,13 +146,13 @@ private slots:
             return cozinha != 0;
         }(), 10000);
 
-        QTest::mouseClick(e2eTeamButton(page, QStringLiteral("Incluir pessoa")), Qt::LeftButton);
+        QVERIFY(e2eTeamClick(page, QStringLiteral("Incluir pessoa")));
         QTRY_VERIFY(topDialog() && topDialog()->findChild<CustomSelect *>(QStringLiteral("memberFormRole")));
         AppDialog *dialog = topDialog();
         e2eTeamType(dialog, "memberFormName", QStringLiteral("Bia Lima"));
         e2eTeamType(dialog, "memberFormEmail", QStringLiteral("bia@cantinadamarta.com.br"));
         dialog->findChild<CustomSelect *>(QStringLiteral("memberFormRole"))->setValue(QVariant::fromValue(cozinha));
-        QTest::mouseClick(e2eTeamButton(dialog, QStringLiteral("Enviar convite")), Qt::LeftButton);
+        QVERIFY(e2eTeamClick(dialog, QStringLiteral("Enviar convite")));
         QTRY_VERIFY_WITH_TIMEOUT(!topDialog(), 10000);
         QTRY_VERIFY(page->teams().value(0).members.size() == 2);
 
@@ -175,17 +187,19 @@ private slots:
         QTRY_VERIFY(qobject_cast<PasswordResetPage *>(m_window->currentPage()));
         auto *page = qobject_cast<PasswordResetPage *>(m_window->currentPage());
         e2eTeamType(page, "passwordResetEmail", QStringLiteral("caio@cantinadamarta.com.br"));
-        QTest::mouseClick(e2eTeamButton(page, QStringLiteral("Enviar código")), Qt::LeftButton);
+        QVERIFY(e2eTeamClick(page, QStringLiteral("Enviar código")));
+        // The code step shows once the server answered, so the code is in its log by then (reading
+        // the log blocks the event loop the request needs).
+        QTRY_VERIFY_WITH_TIMEOUT(page->codeInput()->isVisible(), 10000);
         const QString code = m_server.loggedResetCode(QStringLiteral("caio@cantinadamarta.com.br"));
         QCOMPARE(code.size(), 6);
-        QTRY_VERIFY_WITH_TIMEOUT(page->codeInput()->isVisible(), 10000);
         page->codeInput()->findChild<QLineEdit *>(QStringLiteral("resetCodeBox0"))->setFocus();
         for (const QChar c : code)
             QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
         QTRY_VERIFY_WITH_TIMEOUT(page->findChild<CustomTextField *>(QStringLiteral("passwordResetNew"))->isVisible(), 10000);
         e2eTeamType(page, "passwordResetNew", QStringLiteral("caixa-nova-77"));
         e2eTeamType(page, "passwordResetConfirmation", QStringLiteral("caixa-nova-77"));
-        QTest::mouseClick(e2eTeamButton(page, QStringLiteral("Salvar e entrar")), Qt::LeftButton);
+        QVERIFY(e2eTeamClick(page, QStringLiteral("Salvar e entrar")));
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<HomePage *>(m_window->currentPage()), 10000);
         const auto user = currentUser().value();
         QVERIFY(user && user->authenticated);
