@@ -104,6 +104,7 @@ bool actsOn(QAccessible::Role role)
     case QAccessible::List:
     case QAccessible::ListItem:
     case QAccessible::HotkeyField:
+    case QAccessible::Table:
         return true;
     default:
         return false;

@@ -42,6 +42,7 @@ QWidget *DatePickerDialog::buildCalendar(QDate initial, QDate first, QDate last)
 {
     auto *calendar = new QCalendarWidget();
     calendar->setObjectName(QStringLiteral("datePickerCalendar"));
+    calendar->setAccessibleName(QStringLiteral("Calendário"));
     calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     calendar->setFirstDayOfWeek(Qt::Sunday);
     calendar->setGridVisible(false);

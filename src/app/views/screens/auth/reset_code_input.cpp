@@ -55,6 +55,7 @@ ResetCodeInput::ResetCodeInput(QWidget *parent) : QWidget(parent)
     m_paste->setObjectName(QStringLiteral("resetCodePaste"));
     m_paste->setProperty("variant", QStringLiteral("text"));
     m_paste->setCursor(Qt::PointingHandCursor);
+    m_paste->setAccessibleName(QStringLiteral("Colar código")); // until a code is offered
     m_paste->hide();
     connect(m_paste, &QPushButton::clicked, this, [this] {
         const QString digits = m_offered;

@@ -1,5 +1,6 @@
 #include "catalog_drag_handle.h"
 
+#include "helpers/app_accessibility.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_icons.h"
 
@@ -12,7 +13,10 @@ CatalogDragHandle::CatalogDragHandle(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("dragHandle"));
     setCursor(Qt::OpenHandCursor);
     setFixedSize(sizeHint());
+    // Focusable and moved with the arrows: a reader has to announce it as a control.
+    AppAccessibility::setRole(this, QAccessible::Button);
     setAccessibleName(QStringLiteral("Arrastar para reordenar"));
+    setAccessibleDescription(QStringLiteral("Use as setas para cima e para baixo"));
     setToolTip(QStringLiteral("Arraste para reordenar"));
     setFocusPolicy(Qt::TabFocus);
 }
