@@ -19,6 +19,8 @@
 #include "views/components/navigation/user_menu_button.h"
 #include "views/screens/auth/login_page.h"
 #include "views/screens/home/home_page.h"
+#include "views/screens/reports/report_analytic_screen.h"
+#include "views/screens/team/team_page.h"
 #include "home_preview.h"
 #include "views/screens/splash/splash_page.h"
 #include "views/sign_out.h"
@@ -259,8 +261,7 @@ private slots:
         QCOMPARE(AppSettings::currentScreen().value(), PagesEnum(PagesEnum::reportAnalytic));
         QVERIFY(entry(home, QStringLiteral("reports"))->isHighlighted());
         QVERIFY(!entry(home, QStringLiteral("orders"))->isHighlighted());
-        QCOMPARE(home->currentPageWidget()->objectName(), QStringLiteral("page_reportAnalytic"));
-        QVERIFY(home->currentPageWidget()->findChild<QLabel *>(QStringLiteral("pageTitle")));
+        QVERIFY(qobject_cast<ReportAnalyticScreen *>(home->currentPageWidget()));
 
         // The group stays clickable while highlighted: it folds away again.
         QTest::mouseClick(entry(home, QStringLiteral("reports")), Qt::LeftButton);
@@ -273,7 +274,7 @@ private slots:
         auto *home = openHome(R"({"id":2,"name":"Caio","email":"c@c.com","role":"cashier","api_token":"t",
                                   "permissions":["orders.view","team.manage"]})");
         AppSettings::navigateTo(PagesEnum::teams);
-        QCOMPARE(home->currentPageWidget()->objectName(), QStringLiteral("page_teams"));
+        QVERIFY(qobject_cast<TeamPage *>(home->currentPageWidget()));
         QVERIFY(entry(home, QStringLiteral("teams")));
 
         scriptServer(R"({"permissions":["orders.view"]})");
@@ -281,7 +282,7 @@ private slots:
         scriptServer("{}");
         QTRY_VERIFY(!entry(home, QStringLiteral("teams")));
         QCOMPARE(AppSettings::currentScreen().value(), PagesEnum(PagesEnum::teams));
-        QCOMPARE(home->currentPageWidget()->objectName(), QStringLiteral("page_teams"));
+        QVERIFY(qobject_cast<TeamPage *>(home->currentPageWidget()));
         AppSettings::navigateTo(PagesEnum::orders);
         AppSettings::navigateTo(PagesEnum::teams);
         QCOMPARE(AppSettings::currentScreen().value(), PagesEnum(PagesEnum::orders));
