@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -75,6 +76,11 @@ public:
         m_coupons = std::move(coupons);
         m_schedules = std::move(schedules);
         m_hang = hang;
+        // Calls left hanging by a loading picture hold the client's few connections to this host;
+        // let them go, or the next picture's calls queue behind them.
+        for (const QPointer<QTcpSocket> &socket : std::exchange(m_hung, {}))
+            if (socket)
+                socket->abort();
     }
     QByteArray url() const { return QStringLiteral("http://127.0.0.1:%1/api/").arg(m_server.serverPort()).toUtf8(); }
 
@@ -87,8 +93,12 @@ private:
                 auto buffer = std::make_shared<QByteArray>();
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
                     buffer->append(socket->readAll());
-                    if (!buffer->contains("\r\n\r\n") || m_hang)
+                    if (!buffer->contains("\r\n\r\n"))
                         return;
+                    if (m_hang) {
+                        m_hung << socket;
+                        return;
+                    }
                     const QByteArray body = buffer->contains(" /api/catalog/coupons") ? m_coupons : m_schedules;
                     socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
                                   + QByteArray::number(body.size()) + "\r\n\r\n" + body);
@@ -101,6 +111,7 @@ private:
     QByteArray m_coupons;
     QByteArray m_schedules;
     bool m_hang = false;
+    QList<QPointer<QTcpSocket>> m_hung;
 };
 
 // The controller as the page leaves it: both lists loaded (or still loading).
@@ -221,7 +232,9 @@ QList<Gallery::Shot> GalleryStoreCoupons::shots()
     schedules.large = true;
     list << schedules;
     list << Shot{QStringLiteral("store-schedules-remove"), kScWindow, [] { return scSchedules(true); }, [](QWidget *root) {
-                     if (auto *section = root->findChild<AvailabilitiesSection *>())
+                     auto *section = root->findChild<AvailabilitiesSection *>();
+                     // The rows come with the load's answer.
+                     if (section && QTest::qWaitFor([section] { return !section->rows().isEmpty(); }, 2000))
                          section->rows().first()->removeButton()->click();
                  }};
 
