@@ -97,6 +97,8 @@ private slots:
         QTest::newRow("json token") << R"({"api_token": "s3cr3t", "x": 1})" << "s3cr3t";
         QTest::newRow("password") << "password=hunter2&user=a" << "hunter2";
         QTest::newRow("hand-over") << "token=xyz||ifood" << "xyz||ifood";
+        QTest::newRow("reset code") << R"({"email":"a@b.com","code":"482913"})" << "482913";
+        QTest::newRow("confirmed password") << R"({"password_confirmation":"nova-senha-9"})" << "nova-senha-9";
     }
     void secretsAreMasked()
     {

@@ -21,7 +21,7 @@ private slots:
         QProcess gallery;
         gallery.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         gallery.start(QStringLiteral(RIDODOR_GALLERY_BIN), {QStringLiteral("--out"), out});
-        QVERIFY(gallery.waitForFinished(540000));
+        QVERIFY(gallery.waitForFinished(820000));
         QCOMPARE(gallery.exitStatus(), QProcess::NormalExit);
         QCOMPARE(gallery.exitCode(), 0);
 

@@ -169,6 +169,8 @@ private slots:
         QTest::addColumn<bool>("saysWrong");
         QTest::newRow("backend refuses the code") << 422 << false << true;
         QTest::newRow("server failure") << 500 << false << false;
+        // Too many tries void the code: typing it again cannot help, the backend's message says why.
+        QTest::newRow("too many tries") << 429 << false << false;
         QTest::newRow("link cut") << 200 << true << false;
     }
     void codeFailures()

@@ -256,23 +256,38 @@ HttpReply TeamApi::addMember(HttpRequest &request)
     return HttpReply::json(201, {{"data", teamJson(storeId)}});
 }
 
+std::optional<TeamApi::MemberChange> TeamApi::requireMemberChange(HttpRequest &request, const char *selfRefusal,
+                                                                  HttpReply &refusal)
+{
+    UserRecord *caller = requireTeamManager(request, refusal);
+    if (!caller || !requireOwnTeam(request, *caller, refusal))
+        return std::nullopt;
+    auto body = AccountApi::requireObject(request, refusal);
+    if (!body)
+        return std::nullopt;
+    const int storeId = *teamApiPathId(request, "id");
+    const auto userId = jsonInt(*body, "user_id");
+    if (userId && *userId == caller->id) {
+        refusal = HttpReply::message(403, selfRefusal);
+        return std::nullopt;
+    }
+    UserRecord *member = userId ? m_context.state.userById(static_cast<int>(*userId)) : nullptr;
+    if (!member || member->storeId != storeId || member->role != "cashier") {
+        refusal = HttpReply::message(404, "Pessoa não encontrada nesta equipe.");
+        return std::nullopt;
+    }
+    return MemberChange{std::move(*body), member, storeId};
+}
+
 HttpReply TeamApi::changeMemberRole(HttpRequest &request)
 {
     HttpReply refusal;
-    UserRecord *caller = requireTeamManager(request, refusal);
-    if (!caller || !requireOwnTeam(request, *caller, refusal))
+    const auto change = requireMemberChange(request, "Você não pode trocar a sua própria função.", refusal);
+    if (!change)
         return refusal;
-    const auto body = AccountApi::requireObject(request, refusal);
-    if (!body)
-        return refusal;
-    const int storeId = *teamApiPathId(request, "id");
-    const auto userId = jsonInt(*body, "user_id");
-    if (userId && *userId == caller->id)
-        return HttpReply::message(403, "Você não pode trocar a sua própria função.");
-    UserRecord *member = userId ? m_context.state.userById(static_cast<int>(*userId)) : nullptr;
-    if (!member || member->storeId != storeId || member->role != "cashier")
-        return HttpReply::message(404, "Pessoa não encontrada nesta equipe.");
-    const auto roleId = jsonInt(*body, "role_id");
+    const int storeId = change->storeId;
+    UserRecord *member = change->member;
+    const auto roleId = jsonInt(change->body, "role_id");
     const auto role = roleId ? m_context.state.roles.find(static_cast<int>(*roleId)) : m_context.state.roles.end();
     if (role == m_context.state.roles.end() || role->second.storeId != storeId)
         return HttpReply::message(422, "Escolha uma função desta equipe.");
@@ -284,19 +299,11 @@ HttpReply TeamApi::changeMemberRole(HttpRequest &request)
 HttpReply TeamApi::removeMember(HttpRequest &request)
 {
     HttpReply refusal;
-    UserRecord *caller = requireTeamManager(request, refusal);
-    if (!caller || !requireOwnTeam(request, *caller, refusal))
+    const auto change = requireMemberChange(request, "Você não pode remover a si mesmo da equipe.", refusal);
+    if (!change)
         return refusal;
-    const auto body = AccountApi::requireObject(request, refusal);
-    if (!body)
-        return refusal;
-    const int storeId = *teamApiPathId(request, "id");
-    const auto userId = jsonInt(*body, "user_id");
-    if (userId && *userId == caller->id)
-        return HttpReply::message(403, "Você não pode remover a si mesmo da equipe.");
-    UserRecord *member = userId ? m_context.state.userById(static_cast<int>(*userId)) : nullptr;
-    if (!member || member->storeId != storeId || member->role != "cashier")
-        return HttpReply::message(404, "Pessoa não encontrada nesta equipe.");
+    const int storeId = change->storeId;
+    UserRecord *member = change->member;
     // The account stays; it just no longer reaches this store.
     member->storeId = 0;
     member->roleId.reset();

@@ -2,6 +2,8 @@
 
 #include "http_router.h"
 
+#include <optional>
+
 struct DevContext;
 struct RoleRecord;
 struct UserRecord;
@@ -32,6 +34,14 @@ private:
     UserRecord *requireTeamManager(const HttpRequest &request, HttpReply &refusal);
     // The team of the path's id when the caller manages it.
     bool requireOwnTeam(const HttpRequest &request, const UserRecord &caller, HttpReply &refusal);
+    // A change to one member of the path's team: the member named by the body's user_id, never
+    // the caller (`selfRefusal` says why).
+    struct MemberChange {
+        Json body;
+        UserRecord *member = nullptr;
+        int storeId = 0;
+    };
+    std::optional<MemberChange> requireMemberChange(HttpRequest &request, const char *selfRefusal, HttpReply &refusal);
     Json roleJson(const RoleRecord &role) const;
     Json teamJson(int storeId) const;
     // Cashiers of the role get its permissions again.

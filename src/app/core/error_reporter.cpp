@@ -123,7 +123,7 @@ QString ErrorReporter::scrub(QString text)
 {
     static const QRegularExpression bearer(QStringLiteral(R"RX((?i)\b(bearer)\s+[A-Za-z0-9._~+/=|:-]+)RX"));
     static const QRegularExpression keyed(QStringLiteral(
-        R"RX((?i)("?(?:authorization|api_token|access_?token|refresh_?token|token|password|secret|client_?secret)"?\s*[:=]\s*)("[^"]*"|[^\s,;&}]+))RX"));
+        R"RX((?i)("?(?:authorization|api_token|access_?token|refresh_?token|token|password(?:_confirmation)?|(?<![\w-])code|secret|client_?secret)"?\s*[:=]\s*)("[^"]*"|[^\s,;&}]+))RX"));
     text.replace(bearer, QStringLiteral("\\1 [oculto]"));
     text.replace(keyed, QStringLiteral("\\1\"[oculto]\""));
     return text;

@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
 #include <cmath>
@@ -184,8 +185,25 @@ private:
         // Most cells fit on one line; only the others pay for a wrapped measure.
         if (fm.horizontalAdvance(text) <= width)
             return 1;
-        const QRectF r = fm.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
-        return std::clamp(int(std::ceil(r.height() / fm.height() - 0.01)), 1, kReportPdfMaxLines);
+        QTextLayout layout(text, bold ? m_bold : m_regular, &m_writer);
+        layout.setTextOption(wrapOption());
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid() && lines <= kReportPdfMaxLines; line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++lines;
+        }
+        layout.endLayout();
+        return std::clamp(lines, 1, kReportPdfMaxLines);
+    }
+
+    // Between words; a word longer than the cell breaks where it must ("Cartão na entrega", not
+    // "Cartão na entre" / "ga").
+    static QTextOption wrapOption()
+    {
+        QTextOption option(Qt::AlignLeft | Qt::AlignVCenter);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        return option;
     }
 
     void drawCell(int column, int span, double height, const QString &text, int lines)
@@ -198,7 +216,7 @@ private:
         // Wrapped text stays inside its cell: what does not fit in three lines is cut.
         m_painter.save();
         m_painter.setClipRect(r);
-        m_painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextWrapAnywhere, text);
+        m_painter.drawText(r, text, wrapOption());
         m_painter.restore();
     }
 

@@ -27,7 +27,8 @@ QCoro::Task<> PasswordResetService::forgot(QString email)
 QCoro::Task<> PasswordResetService::verify(QString email, QString code)
 {
     const HttpResponse response = co_await post(QStringLiteral("password/verify"), passwordResetBody(email, code, std::nullopt));
-    if (response.status >= 400 && response.status < 500)
+    // 429: too many tries; the code is gone whatever is typed, so it is not "Código incorreto".
+    if (response.status >= 400 && response.status < 500 && response.status != 429)
         throw CodeRefused(defaultException(response.message()));
     expectStatus(response, 200);
 }

@@ -1,36 +1,15 @@
 #include "availability_row.h"
 
-#include "helpers/app_accessibility.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_styles.h"
-#include "views/components/inputs/custom_button.h"
 
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 AvailabilityRow::AvailabilityRow(const StoreAvailability &availability, QWidget *parent)
-    : QFrame(parent), m_availability(availability)
+    : StoreListRow(QStringLiteral("availabilityRow"), QStringLiteral("Agenda %1").arg(availability.name), parent), m_availability(availability)
 {
-    setObjectName(QStringLiteral("availabilityRow"));
-    setAttribute(Qt::WA_StyledBackground);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    AppAccessibility::setRole(this, QAccessible::Button);
-    setStyleSheet(QStringLiteral("QFrame#availabilityRow { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                                 "QFrame#availabilityRow:hover { border-color: %3; }"
-                                 "QFrame#availabilityRow:focus { border: 2px solid %4; }")
-                      .arg(AppColors::css(AppColors::surface()), AppColors::css(AppColors::border()),
-                           AppColors::css(AppColors::outline()), AppColors::css(AppColors::secondary())));
-
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 12, 12, 12);
-    row->setSpacing(12);
-    auto *column = new QVBoxLayout();
-    column->setSpacing(4);
-    row->addLayout(column, 1);
+    QVBoxLayout *column = this->column();
 
     m_name = new QLabel(availability.name, this);
     m_name->setObjectName(QStringLiteral("availabilityRowName"));
@@ -52,15 +31,8 @@ AvailabilityRow::AvailabilityRow(const StoreAvailability &availability, QWidget 
         column->addWidget(m_usage);
     }
 
-    m_remove = new CustomButton(QStringLiteral("Remover"), this);
-    m_remove->setObjectName(QStringLiteral("availabilityRowRemove"));
-    m_remove->setBackground(Qt::transparent);
-    m_remove->setBorderColor(AppColors::border());
-    m_remove->setButtonHeight(36);
-    m_remove->setAccessibleName(QStringLiteral("Remover"));
-    m_remove->setAccessibleDescription(QStringLiteral("Agenda %1").arg(availability.name));
-    m_remove->setOnPressed([this] { emit removeRequested(m_availability); });
-    row->addWidget(m_remove, 0, Qt::AlignVCenter);
+    connect(this, &StoreListRow::activated, this, [this] { emit openRequested(m_availability); });
+    connect(this, &StoreListRow::removePressed, this, [this] { emit removeRequested(m_availability); });
 
     setAccessibleName(availability.name);
     setAccessibleDescription(usage.isEmpty() ? availability.resumo()
@@ -79,24 +51,4 @@ QString AvailabilityRow::usageText(const StoreAvailability &a)
     if (parts.isEmpty())
         return {};
     return QStringLiteral("Em uso em ") + parts.join(QStringLiteral(" e "));
-}
-
-void AvailabilityRow::setRemoving(bool removing) { m_remove->setEnabled(!removing); }
-
-void AvailabilityRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        emit openRequested(m_availability);
-        return;
-    }
-    QFrame::mouseReleaseEvent(event);
-}
-
-void AvailabilityRow::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        emit openRequested(m_availability);
-        return;
-    }
-    QFrame::keyPressEvent(event);
 }

@@ -2,14 +2,13 @@
 
 #include "models/catalog/store_availability.h"
 
-#include <QFrame>
+#include "store_list_row.h"
 
-class CustomButton;
 class QLabel;
 
 // One schedule in the list: name, its week in one line and, when products or categories use it,
 // where. A click (or Enter) opens it; "Remover" removes it.
-class AvailabilityRow : public QFrame
+class AvailabilityRow : public StoreListRow
 {
     Q_OBJECT
 public:
@@ -23,21 +22,14 @@ public:
     QLabel *nameLabel() const { return m_name; }
     QLabel *summaryLabel() const { return m_summary; }
     QLabel *usageLabel() const { return m_usage; }
-    CustomButton *removeButton() const { return m_remove; }
-    void setRemoving(bool removing);
 
 signals:
     void openRequested(const StoreAvailability &availability);
     void removeRequested(const StoreAvailability &availability);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     StoreAvailability m_availability;
     QLabel *m_name = nullptr;
     QLabel *m_summary = nullptr;
     QLabel *m_usage = nullptr;
-    CustomButton *m_remove = nullptr;
 };

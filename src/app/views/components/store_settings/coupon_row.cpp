@@ -1,14 +1,10 @@
 #include "coupon_row.h"
 
-#include "helpers/app_accessibility.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_styles.h"
-#include "views/components/inputs/custom_button.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,25 +20,9 @@ QLabel *couponRowChip(const QString &text, const QColor &ink, QWidget *parent)
 }
 } // namespace
 
-CouponRow::CouponRow(const StoreCoupon &coupon, QWidget *parent) : QFrame(parent), m_coupon(coupon)
+CouponRow::CouponRow(const StoreCoupon &coupon, QWidget *parent) : StoreListRow(QStringLiteral("couponRow"), QStringLiteral("Cupom %1").arg(coupon.code), parent), m_coupon(coupon)
 {
-    setObjectName(QStringLiteral("couponRow"));
-    setAttribute(Qt::WA_StyledBackground);
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::TabFocus);
-    AppAccessibility::setRole(this, QAccessible::Button);
-    setStyleSheet(QStringLiteral("QFrame#couponRow { background: %1; border: 1px solid %2; border-radius: 12px; }"
-                                 "QFrame#couponRow:hover { border-color: %3; }"
-                                 "QFrame#couponRow:focus { border: 2px solid %4; }")
-                      .arg(AppColors::css(AppColors::surface()), AppColors::css(AppColors::border()),
-                           AppColors::css(AppColors::outline()), AppColors::css(AppColors::secondary())));
-
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(16, 12, 12, 12);
-    row->setSpacing(12);
-    auto *column = new QVBoxLayout();
-    column->setSpacing(4);
-    row->addLayout(column, 1);
+    QVBoxLayout *column = this->column();
 
     auto *top = new QHBoxLayout();
     top->setSpacing(10);
@@ -92,15 +72,8 @@ CouponRow::CouponRow(const StoreCoupon &coupon, QWidget *parent) : QFrame(parent
         column->addLayout(line);
     }
 
-    m_remove = new CustomButton(QStringLiteral("Remover"), this);
-    m_remove->setObjectName(QStringLiteral("couponRowRemove"));
-    m_remove->setBackground(Qt::transparent);
-    m_remove->setBorderColor(AppColors::border());
-    m_remove->setButtonHeight(36);
-    m_remove->setAccessibleName(QStringLiteral("Remover"));
-    m_remove->setAccessibleDescription(QStringLiteral("Cupom %1").arg(coupon.code));
-    m_remove->setOnPressed([this] { emit removeRequested(m_coupon); });
-    row->addWidget(m_remove, 0, Qt::AlignVCenter);
+    connect(this, &StoreListRow::activated, this, [this] { emit openRequested(m_coupon); });
+    connect(this, &StoreListRow::removePressed, this, [this] { emit removeRequested(m_coupon); });
 
     setAccessibleName(coupon.code);
     QStringList said{coupon.resumo()};
@@ -147,27 +120,4 @@ QString CouponRow::resultsText(const StoreCoupon &c)
 QString CouponRow::returnedText(qint64 voltaram)
 {
     return voltaram == 1 ? QStringLiteral("1 voltou depois") : QStringLiteral("%1 voltaram depois").arg(voltaram);
-}
-
-void CouponRow::setRemoving(bool removing)
-{
-    m_remove->setEnabled(!removing);
-}
-
-void CouponRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        emit openRequested(m_coupon);
-        return;
-    }
-    QFrame::mouseReleaseEvent(event);
-}
-
-void CouponRow::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        emit openRequested(m_coupon);
-        return;
-    }
-    QFrame::keyPressEvent(event);
 }

@@ -2,14 +2,13 @@
 
 #include "models/catalog/store_coupon.h"
 
-#include <QFrame>
+#include "store_list_row.h"
 
-class CustomButton;
 class QLabel;
 
 // One coupon in the list: code, discount in words, "desligado" when off, the conditions, and the
 // results once it has been used. A click (or Enter) opens it; "Remover" removes it.
-class CouponRow : public QFrame
+class CouponRow : public StoreListRow
 {
     Q_OBJECT
 public:
@@ -31,16 +30,10 @@ public:
     QLabel *detailLabel() const { return m_detail; }
     QLabel *resultsLabel() const { return m_results; }
     QLabel *returnedBadge() const { return m_returned; }
-    CustomButton *removeButton() const { return m_remove; }
-    void setRemoving(bool removing);
 
 signals:
     void openRequested(const StoreCoupon &coupon);
     void removeRequested(const StoreCoupon &coupon);
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     StoreCoupon m_coupon;
@@ -50,5 +43,4 @@ private:
     QLabel *m_detail = nullptr;
     QLabel *m_results = nullptr;
     QLabel *m_returned = nullptr;
-    CustomButton *m_remove = nullptr;
 };

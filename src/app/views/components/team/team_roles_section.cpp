@@ -78,6 +78,10 @@ void TeamRolesSection::placeCards()
         m_grid->removeWidget(card);
     for (int i = 0; i < m_cards.size(); ++i)
         m_grid->addWidget(m_cards[i], i / columns, i % columns, Qt::AlignLeft | Qt::AlignTop);
+    // Only the column after the last card takes the spare width; one left from a narrower pass
+    // would open a hole between the cards.
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        m_grid->setColumnStretch(c, 0);
     m_grid->setColumnStretch(columns, 1);
 }
 

@@ -213,8 +213,9 @@ void ResetCodeInput::refreshStyle()
             border = QStringLiteral("2px solid ") + AppColors::css(AppColors::danger());
         else if (box->hasFocus())
             border = QStringLiteral("2px solid ") + AppColors::css(AppColors::primary());
-        box->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: %2; border-radius: %3px; }")
-                               .arg(AppColors::css(AppColors::input()), border)
+        // The fill of every other field; input() is the text colour.
+        box->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: %3; border-radius: %4px; }")
+                               .arg(AppColors::css(AppColors::surfaceVariant()), AppColors::css(AppColors::input()), border)
                                .arg(AppRadius::md));
     }
 }
