@@ -7,6 +7,7 @@
 #include "devserver_process.h"
 #include "models/user.h"
 #include "repositories/global_state.h"
+#include "views/components/inputs/date_picker_field.h"
 #include "views/components/reports/report_table.h"
 #include "views/screens/reports/report_orders_screen.h"
 

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -116,7 +117,9 @@ BenchPdfRun benchPdfOnce(int rows)
     run.ms = clock.nsecsElapsed() / 1e6;
     ticker.stop();
     run.afterKb = benchPdfResidentKb() - start;
-    run.fileBytes = QFileInfo(target).size();
+    // The dialog may keep its suggested name: the PDF is whatever landed in the folder.
+    for (const QFileInfo &file : QDir(dir.path()).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
+        run.fileBytes += file.size();
     return run;
 }
 } // namespace
