@@ -32,8 +32,9 @@ ReportEmptyState::ReportEmptyState(AppIcons::Shape icon, const QString &title, c
     textLabel->setObjectName(QStringLiteral("reportEmptyText"));
     textLabel->setAlignment(Qt::AlignCenter);
     textLabel->setWordWrap(true);
-    textLabel->setMaximumWidth(560);
     AppStyles::subHeader().withColor(AppColors::textMuted()).applyTo(textLabel);
-    column->addWidget(textLabel, 0, Qt::AlignHCenter);
+    // Full width: a wrapped label placed by an alignment flag gets a height for the wrong width and
+    // loses its lines.
+    column->addWidget(textLabel);
     column->addStretch(1);
 }
