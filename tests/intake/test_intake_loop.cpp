@@ -362,7 +362,8 @@ private slots:
         QVERIFY(helper.waitForStarted());
         QByteArray said;
         QTRY_VERIFY_WITH_TIMEOUT((said += helper.readAllStandardOutput()).contains("journalled"), 15000);
-        QVERIFY(!m_server.requestsTo(QStringLiteral("/dm/orders/dk1/receive")).isEmpty());
+        // The event is journalled before it is acknowledged: the acknowledgement may still be on its way.
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server.requestsTo(QStringLiteral("/dm/orders/dk1/receive")).isEmpty(), 15000);
         ::kill(pid_t(helper.processId()), SIGKILL);
         QVERIFY(helper.waitForFinished());
 

@@ -7,7 +7,8 @@
 #include <QVBoxLayout>
 
 AvailabilityRow::AvailabilityRow(const StoreAvailability &availability, QWidget *parent)
-    : StoreListRow(QStringLiteral("availabilityRow"), QStringLiteral("Agenda %1").arg(availability.name), parent), m_availability(availability)
+    : StoreListRow(QStringLiteral("availabilityRow"), QStringLiteral("Agenda %1").arg(availability.name), parent),
+      m_availability(availability)
 {
     QVBoxLayout *column = this->column();
 

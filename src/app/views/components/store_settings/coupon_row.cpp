@@ -20,7 +20,8 @@ QLabel *couponRowChip(const QString &text, const QColor &ink, QWidget *parent)
 }
 } // namespace
 
-CouponRow::CouponRow(const StoreCoupon &coupon, QWidget *parent) : StoreListRow(QStringLiteral("couponRow"), QStringLiteral("Cupom %1").arg(coupon.code), parent), m_coupon(coupon)
+CouponRow::CouponRow(const StoreCoupon &coupon, QWidget *parent)
+    : StoreListRow(QStringLiteral("couponRow"), QStringLiteral("Cupom %1").arg(coupon.code), parent), m_coupon(coupon)
 {
     QVBoxLayout *column = this->column();
 
