@@ -1,6 +1,7 @@
 #include "test_registry.h"
 #include "core/errors.h"
 #include "helpers/loading_overlay.h"
+#include "printing/print_journal.h"
 #include "moving_fixtures.h"
 #include "run_task.h"
 #include "services/providers/provider_delivery_much_service.h"
@@ -8,6 +9,7 @@
 #include "services/providers/provider_ops.h"
 #include "test_env.h"
 
+#include <QFile>
 #include <QTest>
 #include <QWidget>
 
@@ -275,6 +277,29 @@ private slots:
         const auto moved = ordersQueue().getOrderById(5);
         QCOMPARE(moved->status, OrderStatusEnum(OrderStatusEnum::confirmed));
         QVERIFY(!moved->backendSaveFailed);
+        LoadingOverlay::hide();
+    }
+
+    // Accepted on Delivery Much with the save still out: a crash now must leave the order in the
+    // journal of prints, or the next start loads it confirmed and nothing ever prints it.
+    void acceptanceIsJournalledUntilItsReceipt()
+    {
+        const Order o = order(5, QStringLiteral("d1"), *m_dm);
+        ordersQueue().setValue({o});
+        m_server.on("PATCH", "/dm/orders/d1/accept", {204, {}});
+        QByteArray journalDuringSave;
+        m_server.setFallback([&](const FakeHttpServer::Request &request) -> FakeHttpServer::Response {
+            if (request.path != QStringLiteral("/api/orders"))
+                return {404, {}};
+            QFile file(PrintJournal::path());
+            if (file.open(QIODevice::ReadOnly))
+                journalDuringSave = file.readAll();
+            return {200, backendOrder(5, "confirmed")};
+        });
+        QVERIFY(TestTasks::run(ProviderDispatch::changeStatus(o, OrderStatusEnum::confirmed)));
+        m_server.setFallback({});
+        QVERIFY2(journalDuringSave.contains("\"order_id\":5"), journalDuringSave.constData());
+        QCOMPARE(PrintJournal::instance().pendingCount(), 0);
         LoadingOverlay::hide();
     }
 

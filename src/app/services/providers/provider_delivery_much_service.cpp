@@ -7,6 +7,7 @@
 #include "helpers/loading_overlay.h"
 #include "marketplace_path.h"
 #include "printing/impressoras.h"
+#include "printing/print_journal.h"
 #include "provider_dispatch.h"
 #include "provider_ops.h"
 #include "repositories/global_state.h"
@@ -212,6 +213,10 @@ QCoro::Task<> ProviderDeliveryMuchService::afterChange(Order order, OrderStatusE
 QCoro::Task<bool> ProviderDeliveryMuchService::handleChangeStatus(Order order, OrderStatusEnum status)
 {
     Order queued = ordersQueue().getOrderById(order.id.value_or(0)).value_or(order);
+    // Listed from before Delivery Much hears of a confirmation until its receipt is out: a crash
+    // after the accept, while the backend save is out, still prints it at the next start (the
+    // backend may have taken it, and then nothing shows the board a move to print on).
+    const PrintJournal::Hold kept(queued, status == OrderStatusEnum::confirmed);
     switch (status.value()) {
     case OrderStatusEnum::confirmed:
         co_await confirmOrder(queued);
