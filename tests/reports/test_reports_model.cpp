@@ -1,6 +1,6 @@
 #include "test_registry.h"
 #include "reports_fixtures.h"
-#include "models/reports/report_column_spec.h"
+#include "models/reports/report_column.h"
 #include "core/errors.h"
 
 #include <QTest>
@@ -132,12 +132,12 @@ private slots:
         QFETCH(QStringList, titles);
         QFETCH(int, span);
         QFETCH(QStringList, cells);
-        QSet<QString> hidden = ReportColumnSpec::defaultHidden();
+        QSet<QString> hidden = ReportColumn::defaultHidden();
         for (const QString &t : show)
             hidden.remove(t);
         for (const QString &t : hide)
             hidden.insert(t);
-        const auto columns = ReportColumnSpec::visible(hidden);
+        const auto columns = ReportColumn::visible(hidden);
         QStringList got;
         for (const auto &c : columns)
             got << c.title;
@@ -151,7 +151,7 @@ private slots:
 
     void partialTotalsSaySo()
     {
-        const ReportTotalsRow row = ReportTotalsRow::build(ReportColumnSpec::visible({}), ReportTotals::of({order(1, 1)}), true);
+        const ReportTotalsRow row = ReportTotalsRow::build(ReportColumn::visible({}), ReportTotals::of({order(1, 1)}), true);
         QCOMPARE(row.label, QStringLiteral("Total parcial: 1 pedidos"));
     }
 
@@ -161,7 +161,7 @@ private slots:
         json["payment_method_description"] = nullptr;
         const OrderReport o = OrderReport::fromJson(json);
         QMap<QString, QString> cells;
-        for (const auto &c : ReportColumnSpec::all())
+        for (const auto &c : ReportColumn::all())
             cells[c.title] = c.textValue(o);
         QCOMPARE(cells["Integração"], ProviderEnum(ProviderEnum::ifood).label() + QStringLiteral(" - Cantina da Marta"));
         QCOMPARE(cells["Pagamento"], QStringLiteral("-"));

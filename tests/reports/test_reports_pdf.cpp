@@ -92,7 +92,7 @@ private slots:
     {
         ReportPdf::Input input;
         input.orders = reportPdfOrders(3);
-        input.columns = ReportColumnSpec::visible(ReportColumnSpec::defaultHidden());
+        input.columns = ReportColumn::visible(ReportColumn::defaultHidden());
         input.filters.startDate = QDate(2025, 3, 1);
         input.filters.endDate = QDate(2025, 3, 31);
         input.filters.status = OrderStatusEnum::concluded;
@@ -129,7 +129,7 @@ private slots:
     {
         ReportPdf::Input input;
         input.orders = reportPdfOrders(120);
-        input.columns = ReportColumnSpec::visible({});
+        input.columns = ReportColumn::visible({});
         input.filters.startDate = QDate(2025, 1, 1);
         input.filters.endDate = QDate(2025, 1, 31);
         const QString path = write(input, QStringLiteral("long.pdf"));
@@ -168,12 +168,12 @@ private slots:
         QFETCH(QString, header);
         QFETCH(QString, totals);
         QSet<QString> hidden;
-        for (const auto &c : ReportColumnSpec::all())
+        for (const auto &c : ReportColumn::all())
             if (!visible.contains(c.title))
                 hidden.insert(c.title);
         ReportPdf::Input input;
         input.orders = reportPdfOrders(2);
-        input.columns = ReportColumnSpec::visible(hidden);
+        input.columns = ReportColumn::visible(hidden);
         input.filters.startDate = input.filters.endDate = QDate(2025, 2, 2);
         const QString path = write(input, QStringLiteral("cols.pdf"));
         const QString text = reportPdfText(path);
@@ -185,7 +185,7 @@ private slots:
     {
         ReportPdf::Input input;
         input.orders = reportPdfOrders(1);
-        input.columns = ReportColumnSpec::visible(ReportColumnSpec::defaultHidden());
+        input.columns = ReportColumn::visible(ReportColumn::defaultHidden());
         input.filters.startDate = input.filters.endDate = QDate(2025, 2, 2);
         input.partial = true;
         const QString text = reportPdfText(write(input, QStringLiteral("partial.pdf")));

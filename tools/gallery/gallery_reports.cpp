@@ -136,10 +136,10 @@ QImage repPdfPage(bool last)
         return {};
     ReportPdf::Input input;
     input.orders = repOrders(60);
-    QSet<QString> hidden = ReportColumnSpec::defaultHidden();
+    QSet<QString> hidden = ReportColumn::defaultHidden();
     hidden.remove(QStringLiteral("Entrega"));
     hidden.remove(QStringLiteral("Pagamento"));
-    input.columns = ReportColumnSpec::visible(hidden);
+    input.columns = ReportColumn::visible(hidden);
     input.filters.startDate = QDate(2025, 3, 1);
     input.filters.endDate = QDate(2025, 3, 31);
     input.filters.orderType = OrderTypeEnum::delivery;

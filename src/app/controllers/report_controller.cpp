@@ -76,7 +76,7 @@ std::optional<QString> reportWriteFile(const QString &path, const QByteArray &by
 }
 } // namespace
 
-ReportController::ReportController() : m_hiddenColumns(ReportColumnSpec::defaultHidden()) {}
+ReportController::ReportController() : m_hiddenColumns(ReportColumn::defaultHidden()) {}
 ReportController::~ReportController() = default;
 
 std::shared_ptr<ReportController> ReportController::instance()
@@ -104,9 +104,9 @@ std::shared_ptr<ReportService> ReportController::service()
     return m_service;
 }
 
-QList<ReportColumnSpec> ReportController::columnSpecs() const
+QList<ReportColumn> ReportController::shownColumns() const
 {
-    return ReportColumnSpec::visible(m_hiddenColumns);
+    return ReportColumn::visible(m_hiddenColumns);
 }
 
 bool ReportController::setColumnVisible(const QString &title, bool visible)
@@ -117,7 +117,7 @@ bool ReportController::setColumnVisible(const QString &title, bool visible)
     } else {
         if (m_hiddenColumns.contains(title))
             return true;
-        if (columnSpecs().size() <= 1)
+        if (shownColumns().size() <= 1)
             return false;
         m_hiddenColumns.insert(title);
     }
@@ -242,7 +242,7 @@ QCoro::Task<> ReportController::exportOrdersPdf(ReportFilters filters, QWidget *
         finish();
         co_return;
     }
-    ReportPdf::Input input{m_orders, columnSpecs(), filters, m_incomplete, ReportPdf::logo()};
+    ReportPdf::Input input{m_orders, shownColumns(), filters, m_incomplete, ReportPdf::logo()};
     auto progress = std::make_shared<std::atomic<int>>(0);
     // The worker only writes a number; the interface reads it on its own clock.
     QTimer ticker;

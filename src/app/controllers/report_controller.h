@@ -2,7 +2,7 @@
 
 #include "models/reports/analytic_report.h"
 #include "models/reports/order_report.h"
-#include "models/reports/report_column_spec.h"
+#include "models/reports/report_column.h"
 #include "models/reports/report_filters.h"
 
 #include <QCoroTask>
@@ -50,7 +50,7 @@ public:
 
     const QSet<QString> &hiddenColumns() const { return m_hiddenColumns; }
     // The visible columns, in table order.
-    QList<ReportColumnSpec> columnSpecs() const;
+    QList<ReportColumn> shownColumns() const;
     // Hiding the last visible column is refused (false).
     bool setColumnVisible(const QString &title, bool visible);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/reports/order_report.h"
-#include "models/reports/report_column_spec.h"
+#include "models/reports/report_column.h"
 #include "models/reports/report_filters.h"
 
 #include <QByteArray>
@@ -16,7 +16,7 @@ class ReportPdf
 public:
     struct Input {
         QList<OrderReport> orders;
-        QList<ReportColumnSpec> columns;
+        QList<ReportColumn> columns;
         ReportFilters filters;
         bool partial = false;
         QImage logo; // a null image leaves the space empty

@@ -22,7 +22,7 @@ ReportColumnsMenu::ReportColumnsMenu(ReportController *controller, QWidget *pare
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 16, 10);
     column->setSpacing(2);
-    for (const ReportColumnSpec &spec : ReportColumnSpec::all()) {
+    for (const ReportColumn &spec : ReportColumn::all()) {
         auto *box = new CheckboxControl(spec.title, {}, this);
         box->setObjectName(QStringLiteral("reportColumn_") + spec.title);
         box->setAccessibleName(spec.title);
@@ -42,7 +42,7 @@ ReportColumnsMenu::ReportColumnsMenu(ReportController *controller, QWidget *pare
 void ReportColumnsMenu::refresh()
 {
     const QSet<QString> &hidden = m_controller->hiddenColumns();
-    const int visibleCount = ReportColumnSpec::all().size() - hidden.size();
+    const int visibleCount = ReportColumn::all().size() - hidden.size();
     for (CheckboxControl *box : m_boxes) {
         const bool visible = !hidden.contains(box->text());
         const QSignalBlocker block(box);

@@ -38,7 +38,7 @@ ReportTable::ReportTable(QWidget *parent) : QTableView(parent), m_model(new Repo
 }
 
 void ReportTable::setReport(const QList<OrderReport> &orders, const ReportTotals &totals,
-                            const QList<ReportColumnSpec> &columns, bool showTotals, bool partial)
+                            const QList<ReportColumn> &columns, bool showTotals, bool partial)
 {
     clearSpans();
     m_model->setReport(orders, totals, columns, showTotals, partial);
@@ -51,7 +51,7 @@ void ReportTable::setReport(const QList<OrderReport> &orders, const ReportTotals
 int ReportTable::contentWidth() const
 {
     int width = 0;
-    for (const ReportColumnSpec &c : m_model->columns())
+    for (const ReportColumn &c : m_model->columns())
         width += c.screenWidth;
     return width;
 }

@@ -15,7 +15,7 @@ public:
 
     explicit ReportTable(QWidget *parent = nullptr);
 
-    void setReport(const QList<OrderReport> &orders, const ReportTotals &totals, const QList<ReportColumnSpec> &columns,
+    void setReport(const QList<OrderReport> &orders, const ReportTotals &totals, const QList<ReportColumn> &columns,
                    bool showTotals, bool partial);
     ReportTableModel *reportModel() const { return m_model; }
     // The sum of the visible columns' widths.

@@ -7,7 +7,7 @@
 
 ReportTableModel::ReportTableModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-void ReportTableModel::setReport(QList<OrderReport> orders, ReportTotals totals, QList<ReportColumnSpec> columns,
+void ReportTableModel::setReport(QList<OrderReport> orders, ReportTotals totals, QList<ReportColumn> columns,
                                  bool showTotals, bool partial)
 {
     beginResetModel();
@@ -28,9 +28,9 @@ int ReportTableModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_columns.size());
 }
 
-QString ReportTableModel::screenText(const ReportColumnSpec &column, const OrderReport &order)
+QString ReportTableModel::screenText(const ReportColumn &column, const OrderReport &order)
 {
-    if (column.kind == ReportColumnSpec::integracao) {
+    if (column.kind == ReportColumn::integracao) {
         QString text = order.provider.provider.label();
         if (order.merchantName && !order.merchantName->isEmpty())
             text += QLatin1Char('\n') + *order.merchantName;
@@ -47,24 +47,24 @@ QVariant ReportTableModel::data(const QModelIndex &index, int role) const
         return totalsData(index.column(), role);
     if (index.row() >= m_orders.size())
         return {};
-    const ReportColumnSpec &column = m_columns[index.column()];
+    const ReportColumn &column = m_columns[index.column()];
     const OrderReport &order = m_orders[index.row()];
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
     case Qt::ToolTipRole:
-        if (role == Qt::ToolTipRole && column.kind != ReportColumnSpec::cliente && column.kind != ReportColumnSpec::pagamento)
+        if (role == Qt::ToolTipRole && column.kind != ReportColumn::cliente && column.kind != ReportColumn::pagamento)
             return {};
         return screenText(column, order);
     case Qt::FontRole:
-        if (column.kind == ReportColumnSpec::pedido || column.kind == ReportColumnSpec::cliente
-            || column.kind == ReportColumnSpec::total)
+        if (column.kind == ReportColumn::pedido || column.kind == ReportColumn::cliente
+            || column.kind == ReportColumn::total)
             return AppStyles::font(14, QFont::DemiBold);
         return AppStyles::font(14, QFont::Normal);
     case Qt::ForegroundRole:
-        if (column.kind == ReportColumnSpec::status && order.status)
+        if (column.kind == ReportColumn::status && order.status)
             return order.status->color();
-        if (column.kind == ReportColumnSpec::total)
+        if (column.kind == ReportColumn::total)
             return AppColors::primary();
         return {};
     case Qt::TextAlignmentRole:

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/reports/order_report.h"
-#include "models/reports/report_column_spec.h"
+#include "models/reports/report_column.h"
 
 #include <QAbstractTableModel>
 
@@ -12,9 +12,9 @@ class ReportTableModel : public QAbstractTableModel
 public:
     explicit ReportTableModel(QObject *parent = nullptr);
 
-    void setReport(QList<OrderReport> orders, ReportTotals totals, QList<ReportColumnSpec> columns, bool showTotals,
+    void setReport(QList<OrderReport> orders, ReportTotals totals, QList<ReportColumn> columns, bool showTotals,
                    bool partial);
-    const QList<ReportColumnSpec> &columns() const { return m_columns; }
+    const QList<ReportColumn> &columns() const { return m_columns; }
     bool hasTotalsRow() const { return m_showTotals; }
     int totalsRow() const { return m_showTotals ? int(m_orders.size()) : -1; }
     const ReportTotalsRow &totalsCells() const { return m_totalsRow; }
@@ -25,13 +25,13 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
     // The cell's text as the table shows it.
-    static QString screenText(const ReportColumnSpec &column, const OrderReport &order);
+    static QString screenText(const ReportColumn &column, const OrderReport &order);
 
 private:
     QVariant totalsData(int column, int role) const;
 
     QList<OrderReport> m_orders;
-    QList<ReportColumnSpec> m_columns;
+    QList<ReportColumn> m_columns;
     ReportTotalsRow m_totalsRow;
     bool m_showTotals = false;
 };

@@ -376,5 +376,5 @@ void ReportOrdersScreen::refresh()
 void ReportOrdersScreen::refreshTable()
 {
     const ReportController &c = *m_controller;
-    m_table->setReport(c.orders(), c.totals(), c.columnSpecs(), !c.orders().isEmpty(), c.incomplete());
+    m_table->setReport(c.orders(), c.totals(), c.shownColumns(), !c.orders().isEmpty(), c.incomplete());
 }

@@ -7,7 +7,7 @@
 #include <QString>
 
 // One column of the orders report, on screen and in the PDF.
-struct ReportColumnSpec {
+struct ReportColumn {
     enum Kind { pedido, data, cliente, tipo, integracao, status, subtotal, entrega, desconto, adicional, pagamento, total };
 
     Kind kind = pedido;
@@ -23,10 +23,10 @@ struct ReportColumnSpec {
     bool isMoney() const;
 
     // The twelve columns in table order.
-    static const QList<ReportColumnSpec> &all();
+    static const QList<ReportColumn> &all();
     static QSet<QString> defaultHidden();
     // The columns not hidden, in table order.
-    static QList<ReportColumnSpec> visible(const QSet<QString> &hidden);
+    static QList<ReportColumn> visible(const QSet<QString> &hidden);
 };
 
 // The totals row under a table of the given columns: the leading columns (up to three, fewer
@@ -38,6 +38,6 @@ struct ReportTotalsRow {
     QList<QString> cells; // one per column after the span
 
     // `partial`: not every page of the period arrived, and the label says so.
-    static ReportTotalsRow build(const QList<ReportColumnSpec> &columns, const ReportTotals &totals, bool partial);
+    static ReportTotalsRow build(const QList<ReportColumn> &columns, const ReportTotals &totals, bool partial);
     static QString countLabel(int count, bool partial);
 };

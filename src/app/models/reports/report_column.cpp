@@ -1,9 +1,9 @@
-#include "report_column_spec.h"
+#include "report_column.h"
 
 #include "helpers/app_prices.h"
 #include <algorithm>
 
-QString ReportColumnSpec::textValue(const OrderReport &o) const
+QString ReportColumn::textValue(const OrderReport &o) const
 {
     switch (kind) {
     case pedido: return o.displayId;
@@ -24,12 +24,12 @@ QString ReportColumnSpec::textValue(const OrderReport &o) const
     }
 }
 
-bool ReportColumnSpec::isMoney() const
+bool ReportColumn::isMoney() const
 {
     return kind == subtotal || kind == entrega || kind == desconto || kind == adicional || kind == total;
 }
 
-std::optional<qint64> ReportColumnSpec::amount(const OrderReport &o) const
+std::optional<qint64> ReportColumn::amount(const OrderReport &o) const
 {
     switch (kind) {
     case subtotal: return o.subTotal;
@@ -41,7 +41,7 @@ std::optional<qint64> ReportColumnSpec::amount(const OrderReport &o) const
     }
 }
 
-std::optional<qint64> ReportColumnSpec::amount(const ReportTotals &t) const
+std::optional<qint64> ReportColumn::amount(const ReportTotals &t) const
 {
     switch (kind) {
     case subtotal: return t.subTotal;
@@ -53,9 +53,9 @@ std::optional<qint64> ReportColumnSpec::amount(const ReportTotals &t) const
     }
 }
 
-const QList<ReportColumnSpec> &ReportColumnSpec::all()
+const QList<ReportColumn> &ReportColumn::all()
 {
-    static const QList<ReportColumnSpec> columns{
+    static const QList<ReportColumn> columns{
         {pedido, QStringLiteral("Pedido"), 90, 10},
         {data, QStringLiteral("Data"), 140, 14},
         {cliente, QStringLiteral("Cliente"), 180, 15},
@@ -72,16 +72,16 @@ const QList<ReportColumnSpec> &ReportColumnSpec::all()
     return columns;
 }
 
-QSet<QString> ReportColumnSpec::defaultHidden()
+QSet<QString> ReportColumn::defaultHidden()
 {
     return {QStringLiteral("Subtotal"), QStringLiteral("Entrega"), QStringLiteral("Desc."), QStringLiteral("Adic."),
             QStringLiteral("Pagamento")};
 }
 
-QList<ReportColumnSpec> ReportColumnSpec::visible(const QSet<QString> &hidden)
+QList<ReportColumn> ReportColumn::visible(const QSet<QString> &hidden)
 {
-    QList<ReportColumnSpec> out;
-    for (const ReportColumnSpec &c : all())
+    QList<ReportColumn> out;
+    for (const ReportColumn &c : all())
         if (!hidden.contains(c.title))
             out.append(c);
     return out;
@@ -93,7 +93,7 @@ QString ReportTotalsRow::countLabel(int count, bool partial)
         + QStringLiteral(" pedidos");
 }
 
-ReportTotalsRow ReportTotalsRow::build(const QList<ReportColumnSpec> &columns, const ReportTotals &totals,
+ReportTotalsRow ReportTotalsRow::build(const QList<ReportColumn> &columns, const ReportTotals &totals,
                                        bool partial)
 {
     ReportTotalsRow row;
