@@ -27,6 +27,7 @@
 #include "views/screens/team/team_page.h"
 #include "views/components/team/funcao_form.h"
 #include "views/components/team/member_form.h"
+#include "views/components/training/training_band.h"
 #include "views/screens/home/home_page.h"
 #include "views/screens/provider/providers_screen.h"
 #include "controllers/controllers_manager.h"
@@ -346,7 +347,8 @@ private slots:
             << Scene{loginPage, {}}
             << QStringList{QStringLiteral("E-mail"), QStringLiteral("Senha"), QStringLiteral("Mostrar senha"),
                            QStringLiteral("Esqueci minha senha"), QStringLiteral("Continuar"), QStringLiteral("Nome"),
-                           QStringLiteral("Confirme a senha"), QStringLiteral("Ainda não tem conta? Cadastre-se")};
+                           QStringLiteral("Confirme a senha"), QStringLiteral("Ainda não tem conta? Cadastre-se"),
+                           QStringLiteral("Treinar com pedidos de exemplo")};
         QTest::addRow("password reset, e-mail") << Scene{[] { return new PasswordResetPage(); }, {}}
                                                 << QStringList{QStringLiteral("E-mail"), QStringLiteral("Enviar código"),
                                                                QStringLiteral("Voltar para o login")};
@@ -471,6 +473,12 @@ private slots:
                         QStringLiteral("teste"));
             return nullptr;
         }} << QStringList{QStringLiteral("Mês anterior"), QStringLiteral("Próximo mês"), QStringLiteral("OK")};
+        QTest::addRow("training band") << Scene{plainPage, [](AppWindow &w) -> QWidget * {
+            auto *band = new TrainingBand(w.root.get());
+            qobject_cast<QVBoxLayout *>(w.root->layout())->insertWidget(0, band);
+            band->show();
+            return nullptr;
+        }} << QStringList{QStringLiteral("Sair do treino")};
         QTest::addRow("loading") << Scene{plainPage, [](AppWindow &) -> QWidget * {
             LoadingOverlay::show(QStringLiteral("Validando suas informações, por favor aguarde..."));
             return nullptr;

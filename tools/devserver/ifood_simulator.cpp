@@ -188,14 +188,18 @@ void IfoodSimulator::queueLater(const std::string &orderId, const std::string &c
     });
 }
 
-void IfoodSimulator::forgetEvents(const std::string &orderId)
+void IfoodSimulator::forgetEventsWhere(const char *field, const std::string &value)
 {
     Json kept = Json::array();
     for (const Json &e : m_events)
-        if (e["orderId"] != orderId)
+        if (e[field] != value)
             kept.push_back(e);
     m_events = kept;
 }
+
+void IfoodSimulator::forgetEventsWithCode(const std::string &code) { forgetEventsWhere("code", code); }
+
+void IfoodSimulator::forgetEvents(const std::string &orderId) { forgetEventsWhere("orderId", orderId); }
 
 std::vector<std::string> IfoodSimulator::orderIdsInState(const std::string &state) const
 {

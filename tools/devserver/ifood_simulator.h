@@ -31,6 +31,8 @@ public:
     std::optional<Json> emitEvent(const std::string &orderId, const std::string &code, const Json &dispute);
     // Drops every waiting event of an order, as if the client had acknowledged them.
     void forgetEvents(const std::string &orderId);
+    // Drops every waiting event with that code.
+    void forgetEventsWithCode(const std::string &code);
     std::vector<std::string> orderIdsInState(const std::string &state) const;
     std::string orderState(const std::string &orderId) const;
     Json pendingEvents() const { return m_events; }
@@ -53,6 +55,7 @@ private:
 
     // The merchant behind the bearer, or nullopt (then `refusal` holds the 401).
     std::optional<std::string> merchantFor(const HttpRequest &request, HttpReply &refusal) const;
+    void forgetEventsWhere(const char *field, const std::string &value);
     Json makeEvent(const Document &doc, const std::string &orderId, const std::string &code, const Json &metadata);
     void queueLater(const std::string &orderId, const std::string &code, const Json &metadata);
     HttpReply statusAction(HttpRequest &request, const std::string &code);

@@ -8,6 +8,9 @@
 #include <QGuiApplication>
 
 #include <cstdio>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -34,8 +37,32 @@ int main(int argc, char *argv[])
                                             QStringLiteral("S"));
     const QCommandLineOption largeMenuOption(QStringLiteral("large-menu"),
                                              QStringLiteral("A loja de demonstração começa com um cardápio grande (3.000 produtos, 300 grupos de complementos)."));
-    parser.addOptions({portOption, simulateOption, scaleOption, lifetimeOption, largeMenuOption});
+    const QCommandLineOption trainingOption(
+        QStringLiteral("training"),
+        QStringLiteral("Treino do app: entra com o token de RIDODOR_TRAINING_TOKEN, traz um pedido e uma negociação "
+                       "logo no começo e termina junto com o processo RIDODOR_TRAINING_PARENT."));
+    parser.addOptions({portOption, simulateOption, scaleOption, lifetimeOption, largeMenuOption, trainingOption});
     parser.process(app);
+
+    const bool training = parser.isSet(trainingOption);
+    QByteArray trainingToken;
+    if (training) {
+        // The app that started us may go at any moment, even by a crash: we go with it.
+        bool parentOk = false;
+        const qint64 parent = qEnvironmentVariable("RIDODOR_TRAINING_PARENT").toLongLong(&parentOk);
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (!parentOk || ::getppid() != parent) {
+            std::fprintf(stderr, "treino: o processo que pediu o treino já terminou\n");
+            return 1;
+        }
+        // The token comes through the environment so that no other user reads it in a process list.
+        trainingToken = qgetenv("RIDODOR_TRAINING_TOKEN");
+        qunsetenv("RIDODOR_TRAINING_TOKEN");
+        if (trainingToken.size() < 32) {
+            std::fprintf(stderr, "treino: RIDODOR_TRAINING_TOKEN ausente ou curto demais\n");
+            return 2;
+        }
+    }
 
     bool ok = false;
     const uint port = parser.value(portOption).toUInt(&ok);
@@ -70,6 +97,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "não foi possível escutar na porta %u\n", port);
         return 1;
     }
+    if (training)
+        server.context().state.handoverTokens[trainingToken.toStdString()] = DemoSeed::kOwnerId;
     // Tests read this first line to learn the port: keep it first, and flush it.
     std::printf("listening on http://127.0.0.1:%u\n", bound);
     std::printf("conta de demonstração: %s / senha %s\n", DemoSeed::kOwnerEmail, DemoSeed::kOwnerPassword);
@@ -77,7 +106,9 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
 
     OrderSimulator simulator(server.context(), server.orders());
-    if (parser.isSet(simulateOption))
+    if (training)
+        simulator.startGuided();
+    else if (parser.isSet(simulateOption))
         simulator.start();
     return app.exec();
 }

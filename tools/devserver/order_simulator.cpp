@@ -5,6 +5,7 @@
 #include "dev_context.h"
 #include "ifood_simulator.h"
 #include "orders_api.h"
+#include "phoenix_hub.h"
 #include "time_scale.h"
 
 #include <QLoggingCategory>
@@ -21,6 +22,47 @@ OrderSimulator::OrderSimulator(DevContext &context, OrdersApi &orders, QObject *
 void OrderSimulator::start()
 {
     scheduleNext();
+}
+
+void OrderSimulator::startGuided()
+{
+    // The seed's dispute would meet the newcomer at the first poll, before any order: it comes
+    // in its turn instead.
+    m_context.ifood->forgetEventsWithCode("HSD");
+    connect(m_context.hub, &PhoenixHub::joined, this, [this] {
+        if (m_guided)
+            return;
+        m_guided = true;
+        runGuided();
+    });
+}
+
+void OrderSimulator::runGuided()
+{
+    TimeScale::after(3000, this, [this] {
+        std::string error;
+        if (!m_orders.createOrder(DemoSeed::kStoreId, "storefront", Json::object(), error))
+            qCWarning(lcSimulate) << "pedido do treino recusado:" << QString::fromStdString(error);
+    });
+    // iFood brings it at the next poll, within half a minute.
+    TimeScale::after(20000, this, [this] { openDispute(); });
+    TimeScale::after(60000, this, [this] { scheduleNext(); });
+}
+
+void OrderSimulator::openDispute()
+{
+    std::vector<std::string> ids = m_context.ifood->orderIdsInState("CONFIRMED");
+    if (ids.empty()) {
+        std::string error;
+        const auto created = m_orders.createOrder(DemoSeed::kStoreId, "ifood", Json::object(), error);
+        if (!created) {
+            qCWarning(lcSimulate) << "pedido do iFood do treino recusado:" << QString::fromStdString(error);
+            return;
+        }
+        ids.push_back((*created)["order_id"].get<std::string>());
+    }
+    if (m_context.ifood->emitEvent(ids.front(), "HSD", nullptr))
+        qCInfo(lcSimulate) << "negociação do iFood aberta";
 }
 
 void OrderSimulator::scheduleNext()

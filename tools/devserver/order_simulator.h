@@ -16,13 +16,20 @@ class OrderSimulator : public QObject
 public:
     OrderSimulator(DevContext &context, OrdersApi &orders, QObject *parent = nullptr);
     void start();
+    // Training: once the app listens (its first realtime join), an order a few seconds in and an
+    // iFood dispute soon after, so a newcomer meets each kind of moment in the first minutes;
+    // then the usual pace.
+    void startGuided();
 
 private:
     void scheduleNext();
     void tick();
     void marketplaceChange();
+    void runGuided();
+    void openDispute();
 
     DevContext &m_context;
     OrdersApi &m_orders;
     std::mt19937 m_rng{std::random_device{}()};
+    bool m_guided = false;
 };

@@ -96,6 +96,7 @@ void PhoenixHub::onText(QWebSocket *socket, const QString &text)
         connection->topics[topic] = frame.value("join_ref", frame.value("ref", Json()));
         reply(socket, frame, "ok", {{"postgres_changes", Json::array()}});
         qCInfo(lcRealtime) << "entrou em" << QString::fromStdString(topic);
+        emit joined(QString::fromStdString(topic));
     } else if (event == "phx_leave") {
         connection->topics.erase(topic);
         reply(socket, frame, "ok", Json::object());

@@ -26,6 +26,10 @@ public:
     int closeAll();
     Json describe() const; // connections and their topics, for the control endpoints
 
+signals:
+    // A client joined a topic: someone is listening from now on.
+    void joined(const QString &topic);
+
 private:
     struct Connection {
         std::unique_ptr<QWebSocket> socket;

@@ -35,6 +35,8 @@
 #include "views/components/kit_showcase.h"
 #include "views/screens/auth/login_page.h"
 #include "home_preview.h"
+#include <QPainter>
+#include "views/components/training/training_band.h"
 #include "views/screens/splash/patch_update_screen.h"
 #include "views/screens/splash/splash_page.h"
 #include "views/screens/splash/update_required_screen.h"
@@ -212,6 +214,32 @@ QList<Gallery::Shot> Gallery::shots()
     list << home(QStringLiteral("home-1400"), QSize(1400, 860), PagesEnum::orders, false, false);
     list << home(QStringLiteral("home-user-menu"), QSize(1280, 720), PagesEnum::providers, true, false);
     list << home(QStringLiteral("home-cashier"), QSize(1280, 720), PagesEnum::catalog, false, true);
+    // Training: the band above the whole page, as the App root lays it out.
+    const auto training = [](const QString &name, QSize size) {
+        return Shot{name, size, {}, {}, [=](bool dark) {
+                        AppTheme::apply(dark);
+                        TrainingBand band;
+                        band.setVisible(true);
+                        band.resize(size.width(), band.heightForWidth(size.width()) > 0 ? band.heightForWidth(size.width())
+                                                                                         : band.sizeHint().height());
+                        const QImage strip = band.grab().toImage();
+                        HomePreview::Options options;
+                        options.size = QSize(size.width(), size.height() - strip.height() / std::max<int>(1, strip.devicePixelRatio()));
+                        options.dark = dark;
+                        options.page = PagesEnum::orders;
+                        options.reportsExpanded = size.width() >= 1200;
+                        const QImage page = HomePreview::render(HomePreview::demoOwner(), options);
+                        QImage out(page.width(), page.height() + strip.height() * page.devicePixelRatio() / std::max<qreal>(1, strip.devicePixelRatio()),
+                                   QImage::Format_ARGB32_Premultiplied);
+                        out.setDevicePixelRatio(page.devicePixelRatio());
+                        QPainter painter(&out);
+                        painter.drawImage(QPointF(0, 0), strip);
+                        painter.drawImage(QPointF(0, strip.height() / strip.devicePixelRatio()), page);
+                        return out;
+                    }};
+    };
+    list << training(QStringLiteral("training-home"), QSize(1280, 720));
+    list << training(QStringLiteral("training-home-700"), QSize(700, 720));
     list << Shot{QStringLiteral("printers-empty"), kWindow, [] { return printersPage(0, false); }, {}};
     list << Shot{QStringLiteral("printers-three"), kWindow, [] { return printersPage(3, false); }, {}};
     list << Shot{QStringLiteral("printers-narrow"), QSize(700, 720), [] { return printersPage(3, false); }, {}};

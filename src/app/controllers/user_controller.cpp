@@ -36,12 +36,12 @@ QCoro::Task<> UserController::finishSignIn(User user)
     }
 }
 
-QCoro::Task<bool> UserController::doLogin(QString email, QString password)
+QCoro::Task<bool> UserController::signInWith(std::function<QCoro::Task<User>(UserService &)> call)
 {
     LoadingOverlay::show(kValidating);
     try {
         UserService service;
-        User user = co_await service.login(email, password);
+        User user = co_await call(service);
         co_await finishSignIn(std::move(user));
     } catch (const std::exception &error) {
         LoadingOverlay::hide();
@@ -52,20 +52,14 @@ QCoro::Task<bool> UserController::doLogin(QString email, QString password)
     co_return true;
 }
 
+QCoro::Task<bool> UserController::doLogin(QString email, QString password)
+{
+    return signInWith([email, password](UserService &service) { return service.login(email, password); });
+}
+
 QCoro::Task<bool> UserController::doRegister(User user)
 {
-    LoadingOverlay::show(kValidating);
-    try {
-        UserService service;
-        User created = co_await service.registerUser(std::move(user));
-        co_await finishSignIn(std::move(created));
-    } catch (const std::exception &error) {
-        LoadingOverlay::hide();
-        AppToasts::showError(error);
-        co_return false;
-    }
-    LoadingOverlay::hide();
-    co_return true;
+    return signInWith([user](UserService &service) { return service.registerUser(user); });
 }
 
 QCoro::Task<bool> UserController::doLoginToken()
@@ -104,6 +98,11 @@ QCoro::Task<bool> UserController::doLoginToken()
     // The home page's own start picks the page it shows first; this only asks for connections.
     AppSettings::navigateTo(PagesEnum::providers);
     co_return true;
+}
+
+QCoro::Task<bool> UserController::doLoginWithToken(QString token)
+{
+    return signInWith([token](UserService &service) { return service.loginToken(token); });
 }
 
 QCoro::Task<User> UserController::doUpdateUser(User user)

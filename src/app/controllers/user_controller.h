@@ -5,6 +5,9 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
+#include <functional>
+
+class UserService;
 
 // Sign-in, sign-up, hand-over token sign-in and account updates. Pages share one instance
 // through ControllersManager::shared<UserController>(), dropped at sign-out.
@@ -21,6 +24,8 @@ public:
     QCoro::Task<bool> doRegister(User user);
     // Consumes the hand-over token waiting in device(), successful or not.
     QCoro::Task<bool> doLoginToken();
+    // Signs in with a token the app holds itself (training), leaving device() alone.
+    QCoro::Task<bool> doLoginWithToken(QString token);
     // Saves the account; shows the error notice and rethrows on failure.
     QCoro::Task<User> doUpdateUser(User user);
 
@@ -29,6 +34,9 @@ signals:
     void userUpdated();
 
 private:
+    // Shows the loading overlay, signs in through `call` and finishes; false with the error notice
+    // when any step fails.
+    QCoro::Task<bool> signInWith(std::function<QCoro::Task<User>(UserService &)> call);
     // The signed-in part shared by every way in: store the user, load settings, mark it signed in.
     QCoro::Task<> finishSignIn(User user);
 };

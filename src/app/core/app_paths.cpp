@@ -4,6 +4,7 @@
 #include "errors.h"
 
 #include <QDir>
+#include <QMutex>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -30,8 +31,24 @@ namespace {
 
 namespace AppPaths {
 
+namespace {
+QMutex g_runFolderMutex;
+QString g_runDataFolder;
+} // namespace
+
+void setDataFolderForThisRun(const QString &folder)
+{
+    QMutexLocker lock(&g_runFolderMutex);
+    g_runDataFolder = folder;
+}
+
 QString dataFolder()
 {
+    {
+        QMutexLocker lock(&g_runFolderMutex);
+        if (!g_runDataFolder.isEmpty())
+            return g_runDataFolder;
+    }
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.local/share");

@@ -7,6 +7,9 @@
 namespace AppPaths {
 // $XDG_DATA_HOME (or ~/.local/share) / <app id>
 QString dataFolder();
+// While set, dataFolder() answers this folder instead (training keeps its files apart); an empty
+// text ends it.
+void setDataFolderForThisRun(const QString &folder);
 // $XDG_CACHE_HOME (or ~/.cache) / <app id>: what can be fetched again.
 QString cacheFolder();
 // Creates missing folders one by one; the last one is private (0700) from birth and made private

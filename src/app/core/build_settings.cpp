@@ -2,11 +2,24 @@
 
 #include "build_settings_defaults.h"
 
+#include <QHash>
+#include <QReadWriteLock>
 #include <QtGlobal>
 
 namespace {
+QReadWriteLock g_overrideLock;
+QHash<QByteArray, QString> g_overrides;
+
 QString setting(const char *name, const char *fallback)
 {
+    {
+        QReadLocker lock(&g_overrideLock);
+        if (!g_overrides.isEmpty()) {
+            const auto it = g_overrides.constFind(QByteArray(name));
+            if (it != g_overrides.cend())
+                return *it;
+        }
+    }
     if (qEnvironmentVariableIsSet(name))
         return qEnvironmentVariable(name);
     return QString::fromUtf8(fallback);
@@ -15,6 +28,18 @@ QString setting(const char *name, const char *fallback)
 
 namespace BuildSettings {
 using namespace ridodor::defaults;
+
+void setRunOverride(const char *name, const QString &value)
+{
+    QWriteLocker lock(&g_overrideLock);
+    g_overrides.insert(QByteArray(name), value);
+}
+
+void clearRunOverrides()
+{
+    QWriteLocker lock(&g_overrideLock);
+    g_overrides.clear();
+}
 
 QString backendUrl() { return setting("RIDODOR_BACKEND_URL", kBackendUrl); }
 QString storefrontDomain() { return setting("RIDODOR_STOREFRONT_DOMAIN", kStorefrontDomain); }

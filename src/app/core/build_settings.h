@@ -24,4 +24,9 @@ int httpTimeoutMs();
 double timeScale();
 QString appId();
 QString version();
+
+// Replaces a setting (by its variable name) in this process until cleared, ahead of the
+// environment; nothing is stored. Training points the app at its own simulator this way.
+void setRunOverride(const char *name, const QString &value);
+void clearRunOverrides();
 } // namespace BuildSettings

@@ -6,6 +6,7 @@
 #include "helpers/navigator.h"
 #include "repositories/global_state.h"
 #include "views/components/dialogs/dialog_cancellation_prompt.h"
+#include "views/components/training/training_band.h"
 #include "views/screens/splash/splash_page.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@ App::App(QWidget *parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Ridodor"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new TrainingBand(this));
     m_navigator = new Navigator(this);
     layout->addWidget(m_navigator);
 

@@ -2,6 +2,7 @@
 
 #include "app_main.h"
 #include "app_root.h"
+#include "controllers/training_session.h"
 #include "core/build_settings.h"
 #include "core/error_reporter.h"
 #include "core/firebase_core.h"
@@ -75,6 +76,7 @@ QCoro::Task<> run(QMainWindow *window, QStringList arguments)
     window->show();
 
     co_await SettingRepository::cleanupPendingInstaller();
+    TrainingSession::removeLeftovers();
     initSystemTray();
     HandOver::registerChannelHandler();
     co_await HandOver::checkInitialToken();

@@ -1,6 +1,7 @@
 #include "hand_over.h"
 
 #include "controllers/session_clear.h"
+#include "controllers/training_session.h"
 #include "core/errors.h"
 #include "core/method_channel.h"
 #include "core/run_detached.h"
@@ -34,6 +35,12 @@ QCoro::Task<> checkInitialToken()
 
 QCoro::Task<> onTokenReceived(QString token)
 {
+    // Training holds no real sign-in, and a link must not sneak one in.
+    if (TrainingSession::instance().isActive()) {
+        if (!token.isEmpty())
+            AppToasts::error(QStringLiteral("Saia do treino para entrar com outra conta"));
+        co_return;
+    }
     if (currentUser().value()) {
         if (token.isEmpty())
             co_return;

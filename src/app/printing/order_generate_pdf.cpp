@@ -1,4 +1,5 @@
 // Order::generatePdf lives with the receipt so the order record itself stays free of painting.
+#include "core/training_mode.h"
 #include "models/order.h"
 #include "order_receipt.h"
 
@@ -11,8 +12,10 @@ QCoro::Task<QByteArray> Order::generatePdf(Impressora printer) const
     if (const QString error = OrderReceipt::loadFonts(); !error.isEmpty())
         throw std::runtime_error(error.toStdString());
     const Order order = *this;
+    const bool training = TrainingMode::active();
     // Named, not a temporary inside co_await: g++ 12 destroys such temporaries twice.
-    QFuture<OrderReceipt::Result> building = QtConcurrent::run([order, printer] { return OrderReceipt::build(order, printer); });
+    QFuture<OrderReceipt::Result> building =
+        QtConcurrent::run([order, printer, training] { return OrderReceipt::build(order, printer, training); });
     const OrderReceipt::Result result = co_await building;
     if (!result.error.isEmpty())
         throw std::runtime_error(result.error.toStdString());

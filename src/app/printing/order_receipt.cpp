@@ -1,5 +1,6 @@
 #include "order_receipt.h"
 
+#include "core/training_mode.h"
 #include "helpers/app_prices.h"
 
 #include <QBuffer>
@@ -292,12 +293,24 @@ void layOutItems(ReceiptLayout &layout, const Order &order, double s)
     layout.dottedRule(0, 0);
 }
 
-void layOut(ReceiptLayout &layout, const Order &order, const Impressora &printer)
+void layOutTrainingMark(ReceiptLayout &layout, double s)
+{
+    layout.dashedRule();
+    layout.text(QString::fromUtf8(TrainingMode::kReceiptMark), layout.font(1.1 * s, true), true);
+    layout.dashedRule();
+}
+
+void layOut(ReceiptLayout &layout, const Order &order, const Impressora &printer, bool training)
 {
     const double s = printer.fontSize();
     const QFont regular = layout.font(s, false);
     const QFont bold = layout.font(s, true);
     const QFont heading = layout.font(0.9 * s, false);
+
+    if (training) {
+        layOutTrainingMark(layout, s);
+        layout.space(5);
+    }
 
     layout.text(QStringLiteral("**** PEDIDO #%1 ****").arg(order.displayId), layout.font(1.3 * s, true), true);
     layout.space(5);
@@ -373,6 +386,10 @@ void layOut(ReceiptLayout &layout, const Order &order, const Impressora &printer
     }
     layout.dashedRule();
     layout.text(QStringLiteral("Impresso por: Ridodor"), regular, true);
+    if (training) {
+        layout.space(5);
+        layOutTrainingMark(layout, s);
+    }
 }
 
 void paintRule(QPainter &painter, const ReceiptRule &rule, double lineWidth, double unit)
@@ -417,7 +434,7 @@ QString OrderReceipt::loadFonts()
     return {};
 }
 
-OrderReceipt::Result OrderReceipt::build(const Order &order, const Impressora &printer)
+OrderReceipt::Result OrderReceipt::build(const Order &order, const Impressora &printer, bool training)
 {
     if (receiptFamily().isEmpty())
         return {{}, QStringLiteral("Erro ao carregar fontes Poppins: fontes não registradas. "
@@ -433,7 +450,7 @@ OrderReceipt::Result OrderReceipt::build(const Order &order, const Impressora &p
 
     // Measure first: a roll's page is exactly as tall as what goes on it.
     ReceiptLayout layout(printer, &writer);
-    layOut(layout, order, printer);
+    layOut(layout, order, printer, training);
     const PageFormat &format = printer.pageFormat;
     const double height = format.isRoll() ? layout.bottom() : format.height;
     writer.setPageLayout(QPageLayout(QPageSize(QSizeF(format.width, height), QPageSize::Point, QString(),

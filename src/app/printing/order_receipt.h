@@ -19,5 +19,6 @@ public:
     // Registers the receipt fonts once; call on the interface thread. Empty when they are there,
     // otherwise the error text.
     static QString loadFonts();
-    static Result build(const Order &order, const Impressora &printer);
+    // `training` puts the training mark at the top and the bottom, so nobody cooks it by habit.
+    static Result build(const Order &order, const Impressora &printer, bool training = false);
 };

@@ -17,19 +17,32 @@ void LocalStorage::setBackendForTesting(std::unique_ptr<StorageBackend> backend)
     instance().m_backend = std::move(backend);
 }
 
-StorageBackend &LocalStorage::backend()
+std::shared_ptr<StorageBackend> LocalStorage::backend()
 {
     if (!m_backend) {
         if (KeychainStorageBackend::isAvailable()) {
             m_kind = Kind::Keychain;
-            m_backend = std::make_unique<KeychainStorageBackend>(BuildSettings::appId());
+            m_backend = std::make_shared<KeychainStorageBackend>(BuildSettings::appId());
         } else {
             m_kind = Kind::File;
-            m_backend = std::make_unique<FileStorageBackend>(FileStorageBackend::defaultPath());
+            m_backend = std::make_shared<FileStorageBackend>(FileStorageBackend::defaultPath());
         }
         qCInfo(lcStorage) << "armazenamento local:" << (m_kind == Kind::Keychain ? "cofre do sistema" : "arquivo");
     }
-    return *m_backend;
+    return m_backend;
+}
+
+void LocalStorage::divertTo(std::shared_ptr<StorageBackend> backend)
+{
+    if (!m_usual)
+        m_usual = this->backend();
+    m_backend = std::move(backend);
+}
+
+void LocalStorage::endDiversion()
+{
+    if (m_usual)
+        m_backend = std::move(m_usual);
 }
 
 LocalStorage::Kind LocalStorage::kind()
@@ -38,9 +51,24 @@ LocalStorage::Kind LocalStorage::kind()
     return m_kind;
 }
 
-QCoro::Task<std::optional<QString>> LocalStorage::read(QString key) { return backend().read(std::move(key)); }
-QCoro::Task<> LocalStorage::write(QString key, QString value) { return backend().write(std::move(key), std::move(value)); }
-QCoro::Task<> LocalStorage::remove(QString key) { return backend().remove(std::move(key)); }
+// Each call holds its back end until done: a diversion that ends meanwhile must not free it.
+QCoro::Task<std::optional<QString>> LocalStorage::read(QString key)
+{
+    const std::shared_ptr<StorageBackend> held = backend();
+    co_return co_await held->read(std::move(key));
+}
+
+QCoro::Task<> LocalStorage::write(QString key, QString value)
+{
+    const std::shared_ptr<StorageBackend> held = backend();
+    co_await held->write(std::move(key), std::move(value));
+}
+
+QCoro::Task<> LocalStorage::remove(QString key)
+{
+    const std::shared_ptr<StorageBackend> held = backend();
+    co_await held->remove(std::move(key));
+}
 
 QCoro::Task<std::optional<Json>> LocalStorage::readJson(QString key)
 {

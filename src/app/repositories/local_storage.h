@@ -25,8 +25,14 @@ public:
     // Tests install their own back end before the first use.
     static void setBackendForTesting(std::unique_ptr<StorageBackend> backend);
 
+    // Until endDiversion, every read and write goes to `backend` and the usual one is not touched
+    // (training keeps the real sign-in out of reach this way).
+    void divertTo(std::shared_ptr<StorageBackend> backend);
+    void endDiversion();
+
 private:
-    StorageBackend &backend();
-    std::unique_ptr<StorageBackend> m_backend;
+    std::shared_ptr<StorageBackend> backend();
+    std::shared_ptr<StorageBackend> m_backend;
+    std::shared_ptr<StorageBackend> m_usual;
     Kind m_kind = Kind::File;
 };

@@ -1,8 +1,10 @@
 #include "sign_out.h"
 
 #include "controllers/session_clear.h"
+#include "controllers/training_session.h"
 #include "helpers/app_toasts.h"
 #include "page_routes.h"
+#include "training_flow.h"
 
 namespace {
 bool g_signingOut = false;
@@ -17,6 +19,11 @@ QCoro::Task<> signOut()
 {
     if (g_signingOut)
         co_return;
+    // Signing out of the pretend store is leaving training.
+    if (TrainingSession::instance().isActive()) {
+        co_await TrainingFlow::end();
+        co_return;
+    }
     Running running;
     try {
         co_await clearSession();

@@ -17,6 +17,7 @@
 #include "views/components/inputs/custom_text_field.h"
 #include "views/components/inputs/labeled_field.h"
 #include "views/page_routes.h"
+#include "views/training_flow.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -330,6 +331,9 @@ LoginPage::LoginPage(bool startTokenSignIn, QWidget *parent) : QWidget(parent)
     m_signUpForm = buildSignUpForm();
     m_forms->addWidget(m_signInForm);
     m_forms->addWidget(m_signUpForm);
+    // Only the current form takes room; otherwise the sign-in fields spread over the sign-up's height.
+    m_signInForm->setSizePolicy(QSizePolicy::Preferred, m_tab == signInTab ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    m_signUpForm->setSizePolicy(QSizePolicy::Preferred, m_tab == signUpTab ? QSizePolicy::Preferred : QSizePolicy::Ignored);
     form->addWidget(m_forms);
     form->addSpacing(24);
 
@@ -357,6 +361,15 @@ LoginPage::LoginPage(bool startTokenSignIn, QWidget *parent) : QWidget(parent)
     m_switchButton = switcher;
     connect(switcher, &QAbstractButton::clicked, this, &LoginPage::switchTab);
     form->addWidget(switcher, 0, Qt::AlignHCenter);
+    form->addSpacing(8);
+
+    m_training = new QPushButton(QStringLiteral("Treinar com pedidos de exemplo"), column);
+    m_training->setObjectName(QStringLiteral("loginTraining"));
+    m_training->setProperty("variant", QStringLiteral("text"));
+    m_training->setCursor(Qt::PointingHandCursor);
+    m_training->setFont(AppStyles::font(13, QFont::Normal));
+    connect(m_training, &QPushButton::clicked, this, &LoginPage::onTraining);
+    form->addWidget(m_training, 0, Qt::AlignHCenter);
 
     formSideLayout->addStretch(1);
     formSideLayout->addWidget(centredColumn(column, formSide));
@@ -559,6 +572,10 @@ void LoginPage::refreshTheme()
     m_subtitle->setProperty("muted", true);
     m_mainLabel->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(AppColors::onPrimary())));
     m_mainArrow->setPixmap(arrowPixmap(AppColors::onPrimary()));
+    // Quiet: practice is there for whoever looks for it, not the page's call to action.
+    m_training->setStyleSheet(QStringLiteral("QPushButton#loginTraining { color: %1; font-weight: 400; text-decoration: underline; }"
+                                             "QPushButton#loginTraining:hover { color: %2; }")
+                                  .arg(AppColors::css(AppColors::textMuted()), AppColors::css(AppColors::primary())));
     static_cast<BrandPanel *>(m_brand)->refreshColours();
     refreshVisibility();
     update();
@@ -618,6 +635,13 @@ void LoginPage::onForgotPassword()
         return;
     if (auto *navigator = Navigator::instance())
         navigator->push(PageRoutes::passwordReset());
+}
+
+void LoginPage::onTraining()
+{
+    if (m_busy)
+        return;
+    runDetached(TrainingFlow::start(), QStringLiteral("treino"));
 }
 
 void LoginPage::onStarted()

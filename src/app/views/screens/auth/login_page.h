@@ -59,6 +59,7 @@ private:
     void switchTab();
     void onMainPressed();
     void onForgotPassword();
+    void onTraining();
     void onStarted();
     void setBusy(bool busy);
 
@@ -91,6 +92,7 @@ private:
     QToolButton *m_signInEye = nullptr;
     QToolButton *m_signUpEye = nullptr;
     QPushButton *m_forgot = nullptr;
+    QPushButton *m_training = nullptr;
     CustomButton *m_mainButton = nullptr;
     QLabel *m_mainLabel = nullptr;
     QLabel *m_mainArrow = nullptr;

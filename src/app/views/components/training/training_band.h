@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+
+// Across the top of every page while training: nothing on screen is real, and the way out.
+class TrainingBand : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TrainingBand(QWidget *parent = nullptr);
+
+    static QString text() { return QStringLiteral("Modo treino — nenhum pedido é real"); }
+
+private:
+    void follow(bool active);
+    QPushButton *m_leave = nullptr;
+};
