@@ -23,6 +23,7 @@ const QByteArray kOwner =
     R"({"data":{"id":1,"name":"Marta Souza","email":"marta@cantina.com.br","api_token":"tok-owner","role":"user",)"
     R"("permissions":[],"providers":[]}})";
 const QString kHeading = QStringLiteral("Ocorreu um erro ao processar sua solicitação");
+const QString kValidating = QStringLiteral("Validando suas informações, por favor aguarde...");
 
 Json bodyOf(const FakeHttpServer::Request &request) { return Json::parse(request.body.toStdString()); }
 
@@ -359,7 +360,12 @@ private slots:
         QCOMPARE(device().value().token, std::nullopt);
         QCOMPARE(askedToAdd, openAddProvider);
         QVERIFY(currentUser().value() && currentUser().value()->authenticated);
-        QVERIFY(!LoadingOverlay::isVisible());
+        // The sign-in's overlay is gone. Asked to add a connection, the page starts the iFood one at
+        // once behind its own overlay, which must end here and not in the next case.
+        QVERIFY(!LoadingOverlay::isVisible() || LoadingOverlay::message() != kValidating);
+        if (!openAddProvider)
+            QVERIFY(!LoadingOverlay::isVisible());
+        QTRY_VERIFY(!LoadingOverlay::isVisible());
     }
 
     void refusedTokenIsClearedAndNotRetried()
