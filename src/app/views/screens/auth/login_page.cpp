@@ -548,6 +548,8 @@ void LoginPage::refreshTexts()
     const bool signIn = m_tab == signInTab;
     m_title->setText(signIn ? QStringLiteral("Bem vindo novamente") : QStringLiteral("Criar sua conta"));
     m_subtitle->setVisible(signIn);
+    // Practice belongs with signing in; the longer sign-up card keeps to the window without it.
+    m_training->setVisible(signIn);
     const QString label = signIn ? QStringLiteral("Continuar") : QStringLiteral("Criar conta");
     m_mainButton->setText(label);
     m_mainLabel->setText(label);
