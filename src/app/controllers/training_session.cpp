@@ -201,8 +201,7 @@ QCoro::Task<bool> TrainingSession::enter()
         BuildSettings::setRunOverride("RIDODOR_ENTREGAS_SITE_URL", origin + QStringLiteral("/entregas/site"));
         BuildSettings::setRunOverride("RIDODOR_ANOTAAI_HELP_URL", origin + QStringLiteral("/ajuda/anotaai"));
         AppPaths::setDataFolderForThisRun(base + QStringLiteral("/dados"));
-        LocalStorage::instance().divertTo(
-            std::make_shared<FileStorageBackend>(base + QStringLiteral("/dados/storage.json")));
+        LocalStorage::instance().divertTo(std::make_shared<FileStorageBackend>(FileStorageBackend::defaultPath()));
         RealtimeClient::instance().initialize(BuildSettings::realtimeUrl(), BuildSettings::realtimeKey());
         TrainingMode::setActive(true);
         m_active = true;

@@ -22,12 +22,12 @@ ReportColumnsMenu::ReportColumnsMenu(ReportController *controller, QWidget *pare
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(12, 10, 16, 10);
     column->setSpacing(2);
-    for (const ReportColumn &spec : ReportColumn::all()) {
-        auto *box = new CheckboxControl(spec.title, {}, this);
-        box->setObjectName(QStringLiteral("reportColumn_") + spec.title);
-        box->setAccessibleName(spec.title);
+    for (const ReportColumn &entry : ReportColumn::all()) {
+        auto *box = new CheckboxControl(entry.title, {}, this);
+        box->setObjectName(QStringLiteral("reportColumn_") + entry.title);
+        box->setAccessibleName(entry.title);
         box->installEventFilter(this);
-        const QString title = spec.title;
+        const QString title = entry.title;
         connect(box, &CheckboxControl::toggled, this, [this, title](bool on) {
             // Refused for the last visible column; refresh puts the tick back.
             m_controller->setColumnVisible(title, on);

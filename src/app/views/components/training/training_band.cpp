@@ -38,13 +38,13 @@ TrainingBand::TrainingBand(QWidget *parent) : QWidget(parent)
     AppStyles::itemLabel().withColor(Qt::white).applyTo(label);
     label->setFont(AppStyles::font(15, QFont::DemiBold));
     row->addWidget(label, 1);
-    m_leave = new QPushButton(QStringLiteral("Sair do treino"), this);
-    m_leave->setObjectName(QStringLiteral("leaveTraining"));
-    m_leave->setCursor(Qt::PointingHandCursor);
-    m_leave->setFont(AppStyles::font(14, QFont::DemiBold));
-    m_leave->setFixedHeight(32);
-    connect(m_leave, &QPushButton::clicked, this, [] { runDetached(TrainingFlow::end(), QStringLiteral("sair do treino")); });
-    row->addWidget(m_leave);
+    auto *leave = new QPushButton(QStringLiteral("Sair do treino"), this);
+    leave->setObjectName(QStringLiteral("leaveTraining"));
+    leave->setCursor(Qt::PointingHandCursor);
+    leave->setFont(AppStyles::font(14, QFont::DemiBold));
+    leave->setFixedHeight(32);
+    connect(leave, &QPushButton::clicked, this, [] { runDetached(TrainingFlow::end(), QStringLiteral("sair do treino")); });
+    row->addWidget(leave);
     AppAccessibility::markAlert(this, text());
     OverlayHost::mark(this, OverlayHost::Layer::band);
 
@@ -56,8 +56,8 @@ TrainingBand::TrainingBand(QWidget *parent) : QWidget(parent)
 void TrainingBand::follow(bool active)
 {
     setVisible(active);
-    if (active)
+    if (active) {
         raise();
-    if (active)
         AppAccessibility::announce(this);
+    }
 }

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QPushButton;
-
 // Across the top of every page while training: nothing on screen is real, and the way out.
 class TrainingBand : public QWidget
 {
@@ -15,5 +13,4 @@ public:
 
 private:
     void follow(bool active);
-    QPushButton *m_leave = nullptr;
 };

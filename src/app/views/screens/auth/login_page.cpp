@@ -331,9 +331,7 @@ LoginPage::LoginPage(bool startTokenSignIn, QWidget *parent) : QWidget(parent)
     m_signUpForm = buildSignUpForm();
     m_forms->addWidget(m_signInForm);
     m_forms->addWidget(m_signUpForm);
-    // Only the current form takes room; otherwise the sign-in fields spread over the sign-up's height.
-    m_signInForm->setSizePolicy(QSizePolicy::Preferred, m_tab == signInTab ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    m_signUpForm->setSizePolicy(QSizePolicy::Preferred, m_tab == signUpTab ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    fitFormsToTab();
     form->addWidget(m_forms);
     form->addSpacing(24);
 
@@ -590,9 +588,7 @@ void LoginPage::switchTab()
     if (isSwitchingTabs() || m_busy)
         return;
     m_tab = m_tab == signInTab ? signUpTab : signInTab;
-    // Only the current form takes room, so the card fits the shorter sign-in form.
-    m_signInForm->setSizePolicy(QSizePolicy::Preferred, m_tab == signInTab ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    m_signUpForm->setSizePolicy(QSizePolicy::Preferred, m_tab == signUpTab ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    fitFormsToTab();
     m_forms->setCurrentIndex(m_tab);
     refreshTexts();
 
@@ -601,6 +597,13 @@ void LoginPage::switchTab()
     m_forms->setGraphicsEffect(effect);
     m_tabAnimation->setDuration(static_cast<int>(std::max<qint64>(1, Timing::scaled(kTabDuration).count())));
     m_tabAnimation->start();
+}
+
+void LoginPage::fitFormsToTab()
+{
+    // Only the current form takes room, so the card fits the shorter sign-in form.
+    m_signInForm->setSizePolicy(QSizePolicy::Preferred, m_tab == signInTab ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    m_signUpForm->setSizePolicy(QSizePolicy::Preferred, m_tab == signUpTab ? QSizePolicy::Preferred : QSizePolicy::Ignored);
 }
 
 void LoginPage::onMainPressed()

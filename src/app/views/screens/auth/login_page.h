@@ -57,6 +57,7 @@ private:
     void refreshTexts();
     void refreshTheme();
     void switchTab();
+    void fitFormsToTab();
     void onMainPressed();
     void onForgotPassword();
     void onTraining();
