@@ -143,7 +143,7 @@ private slots:
     void optionsAloneGetTheirOwnDivider()
     {
         DisputeFixture fixture;
-        fixture.garnishItems = {DisputeFixture::garnish("garnish-bacon", 1, 450)};
+        fixture.garnishItems = Json::array({DisputeFixture::garnish("garnish-bacon", 1, 450)});
         DisputeDialog *dialog = nullptr;
         openDispute(fixture, &dialog);
         QVERIFY(disputeTexts(dialog, QStringLiteral("disputeItemsHeading")).isEmpty());
@@ -208,7 +208,7 @@ private slots:
         QFETCH(QString, remaining);
         DisputeFixture fixture;
         fixture.expiresInMs = expiresInMs;
-        fixture.alternatives = {DisputeFixture::alternative("a1", "REFUND")};
+        fixture.alternatives = Json::array({DisputeFixture::alternative("a1", "REFUND")});
         DisputeDialog *dialog = nullptr;
         auto out = openDispute(fixture, &dialog);
         auto *expiredLabel = dialog->findChild<QLabel *>(QStringLiteral("disputeExpired"));

@@ -4,6 +4,7 @@
 #include "controllers/controllers_manager.h"
 #include "controllers/provider_controller.h"
 #include "controllers/user_controller.h"
+#include "core/run_detached.h"
 #include "core/timing.h"
 #include "devserver_process.h"
 #include "helpers/app_dialogs.h"

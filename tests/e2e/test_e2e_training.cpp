@@ -6,6 +6,7 @@
 #include "core/training_mode.h"
 #include "devserver_process.h"
 #include "helpers/app_theme.h"
+#include "helpers/navigator.h"
 #include "helpers/toast_card.h"
 #include "main/app_root.h"
 #include "main/hand_over.h"

@@ -1,5 +1,6 @@
 #include "test_registry.h"
 #include "app_window.h"
+#include "core/errors.h"
 #include "devserver_process.h"
 #include "models/ifood/ifood_handshake_dispute.h"
 #include "private_cups.h"

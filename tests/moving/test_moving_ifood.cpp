@@ -5,6 +5,7 @@
 #include "run_task.h"
 #include "services/providers/provider_dispatch.h"
 #include "services/providers/provider_ifood_service.h"
+#include "services/providers/provider_ops.h"
 #include "test_env.h"
 
 #include <QElapsedTimer>

@@ -365,6 +365,33 @@ private slots:
         QTRY_COMPARE(cardTexts(page), QStringList({"Adicionar nova impressora", "Cozinha - 57mm"}));
         QTRY_COMPARE(Json::parse(TestTasks::run(storedText())->toStdString()).size(), std::size_t(1));
     }
+
+    // A shift of edits: each round opens the form, changes paper and copies, saves, and the card
+    // and the stored record follow. Memory faults in the awaited form show up as a crash here.
+    void manyEditRoundsThroughThePage()
+    {
+        printers().setValue({configured(QStringLiteral("Cozinha"))});
+        auto *page = new PrintersPage(m_root.get(), false);
+        page->setSystemPrintersForForm(QList<SystemPrinter>{systemPrinter(QStringLiteral("Cozinha"))});
+        m_root->layout()->addWidget(page);
+        m_root->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+
+        const QStringList formats{QStringLiteral("a4"), QStringLiteral("80mm"), QStringLiteral("57mm")};
+        for (int round = 0; round < 200; ++round) {
+            runDetached(page->editPrinter(printers().value()[0]), QStringLiteral("teste"));
+            PrinterForm *form = nullptr;
+            QTRY_VERIFY((form = m_root->findChild<PrinterForm *>()));
+            form->formatField()->setValue(formats[round % 3]);
+            form->copiesField()->setText(QString::number(round % 5 + 1));
+            QTest::mouseClick(form->findChild<QWidget *>(QStringLiteral("printerFormContinue")), Qt::LeftButton);
+            QTRY_COMPARE(cardTexts(page), QStringList({"Adicionar nova impressora", "Cozinha - " + formats[round % 3]}));
+            QCOMPARE(printers().value()[0]->copies, round % 5 + 1);
+            QTRY_VERIFY(!m_root->findChild<PrinterForm *>());
+        }
+        QTRY_COMPARE(QString::fromStdString(Json::parse(TestTasks::run(storedText())->toStdString())[0]["copies"].get<std::string>()),
+                     QStringLiteral("5"));
+    }
 };
 
 RIDODOR_TEST_MAIN(TestPrintingPrinters)

@@ -1,6 +1,7 @@
 #include "test_registry.h"
 #include "app_window.h"
 #include "controllers/report_controller.h"
+#include "core/errors.h"
 #include "fake_http_server.h"
 #include "helpers/toast_card.h"
 #include "reports_fixtures.h"

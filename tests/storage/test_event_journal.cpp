@@ -2,6 +2,7 @@
 // crash, and set aside (not fatal) when it does not read.
 #include "test_registry.h"
 #include "core/error_reporter.h"
+#include "core/errors.h"
 #include "core/timing.h"
 #include "fake_http_server.h"
 #include "repositories/event_journal.h"

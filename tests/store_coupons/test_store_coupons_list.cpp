@@ -10,12 +10,14 @@
 #include "store_coupons_fixtures.h"
 #include "test_env.h"
 #include "views/components/inputs/custom_button.h"
+#include "views/components/inputs/custom_text_field.h"
 #include "views/components/store_settings/coupon_form.h"
 #include "views/components/store_settings/coupon_row.h"
 #include "views/components/store_settings/coupons_section.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace StoreCouponsFixtures;

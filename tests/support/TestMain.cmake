@@ -30,5 +30,17 @@ function(ridodor_add_test_area area)
     if(ARG_ENVIRONMENT)
       set_tests_properties(${ARG_PREFIX}${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
     endif()
+    # The same class once more under valgrind, labelled so that `ctest -L valgrind` runs these
+    # and `ctest -LE valgrind` the rest.
+    if(RIDODOR_VALGRIND AND area IN_LIST RIDODOR_VALGRIND_AREAS)
+      add_test(NAME valgrind.${ARG_PREFIX}${name}
+               COMMAND ${RIDODOR_VALGRIND} -q --error-exitcode=99 --num-callers=30
+                       --suppressions=${CMAKE_CURRENT_FUNCTION_LIST_DIR}/valgrind.supp
+                       $<TARGET_FILE:${target}> ${name})
+      math(EXPR slow "${ARG_TIMEOUT} * 4")
+      # PCRE2's JIT code reads past the ends of its buffers on purpose; valgrind cannot tell.
+      set_tests_properties(valgrind.${ARG_PREFIX}${name} PROPERTIES TIMEOUT ${slow} LABELS valgrind
+                           ENVIRONMENT "${ARG_ENVIRONMENT};QT_ENABLE_REGEXP_JIT=0")
+    endif()
   endforeach()
 endfunction()

@@ -8,7 +8,15 @@
 
 NotificationSound::NotificationSound(QObject *parent) : QObject(parent) {}
 
-NotificationSound::~NotificationSound() = default;
+NotificationSound::~NotificationSound()
+{
+    // Qt 6.4's GStreamer player reads freed memory when its pipeline loses its pads while the
+    // player is being destroyed; stopped and emptied first, the pipeline winds down while whole.
+    if (m_player) {
+        m_player->stop();
+        m_player->setSource(QUrl());
+    }
+}
 
 QUrl NotificationSound::source() { return QUrl(QStringLiteral("qrc:/assets/sounds/notification.mp3")); }
 

@@ -72,7 +72,9 @@ QCoro::Task<bool> ProviderRelayService::handleChangeStatus(Order order, OrderSta
         if (status == OrderStatusEnum::cancelled) {
             LoadingOverlay::hide();
             CancellationPrompt *prompt = CancellationPrompt::installed();
-            const std::optional<QString> reason = prompt ? co_await prompt->reasonText() : std::nullopt;
+            std::optional<QString> reason;
+            if (prompt)
+                reason = co_await prompt->reasonText();
             if (!reason || reason->trimmed().isEmpty()) {
                 LoadingOverlay::hide();
                 co_return false;
