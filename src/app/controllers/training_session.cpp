@@ -20,18 +20,42 @@
 #include "user_controller.h"
 
 #include <QCoreApplication>
-#include <QCoroProcess>
+#include <QCoroTimer>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTimer>
 
 using namespace std::chrono_literals;
 
 namespace {
 const QString kTrainingUnavailable = QStringLiteral("Não foi possível começar o treino");
+
+// Waits until `reached` holds for the child or `limit` passes; false on the limit or when the
+// child object is gone. A short poll instead of QCoro's QProcess waits: those queue their
+// wake-up, and one that lands after its time-out resumed the caller calls into a freed awaiter.
+template<typename Reached>
+QCoro::Task<bool> childReaches(QPointer<QProcess> process, std::chrono::milliseconds limit, Reached reached)
+{
+    const QDeadlineTimer deadline(limit);
+    while (process && !reached(*process)) {
+        if (deadline.hasExpired())
+            co_return false;
+        QTimer tick;
+        tick.setSingleShot(true);
+        tick.start(20ms);
+        co_await tick;
+    }
+    co_return !process.isNull();
+}
+
+QCoro::Task<bool> childEnded(QPointer<QProcess> process, std::chrono::milliseconds limit)
+{
+    co_return co_await childReaches(process, limit, [](const QProcess &p) { return p.state() == QProcess::NotRunning; });
+}
 
 // The token exists only between us and our child: 32 random bytes, never stored.
 QString trainingToken()
@@ -105,7 +129,8 @@ QCoro::Task<quint16> TrainingSession::startSimulator(QString token)
     process->setArguments({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--training"),
                            QStringLiteral("--time-scale"), QString::number(Timing::scale())});
     process->start(QIODevice::ReadOnly);
-    const bool started = co_await qCoro(process).waitForStarted(10s);
+    const bool started = co_await childReaches(process, 10s, [](const QProcess &p) { return p.state() != QProcess::Starting; })
+                         && process->state() == QProcess::Running;
     if (!started || !m_process)
         throw CustomException(kTrainingUnavailable, QStringLiteral("O simulador de pedidos não abriu."));
 
@@ -116,7 +141,8 @@ QCoro::Task<quint16> TrainingSession::startSimulator(QString token)
     while (!output.contains('\n')) {
         if (deadline.hasExpired() || process->state() != QProcess::Running)
             throw CustomException(kTrainingUnavailable, QStringLiteral("O simulador de pedidos não respondeu."));
-        co_await qCoro(process).waitForReadyRead(std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 1)));
+        co_await childReaches(process, std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 1)),
+                              [](const QProcess &p) { return p.bytesAvailable() > 0 || p.state() != QProcess::Running; });
         if (!m_process)
             throw CustomException(kTrainingUnavailable, QStringLiteral("O simulador de pedidos parou."));
         output += process->readAllStandardOutput();
@@ -143,9 +169,9 @@ QCoro::Task<> TrainingSession::stopSimulator()
         co_return;
     if (process->state() != QProcess::NotRunning) {
         process->terminate();
-        if (!co_await qCoro(process.data()).waitForFinished(3s) && process) {
+        if (!co_await childEnded(process, 3s) && process) {
             process->kill();
-            co_await qCoro(process.data()).waitForFinished(3s);
+            co_await childEnded(process, 3s);
         }
     }
     if (process)
