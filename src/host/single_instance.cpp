@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,19 @@ bool instancePeerIsThisUser(QLocalSocket *socket)
         return false;
     return credentials.uid == ::getuid();
 }
+
+// A folder only this user can enter: not a link, the user's own, closed to group and others.
+bool instanceFolderIsPrivate(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool ok = ::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()
+        && (info.st_mode & 077) == 0;
+    ::close(fd);
+    return ok;
+}
 } // namespace
 
 SingleInstance::SingleInstance(QObject *parent) : QObject(parent) {}
@@ -33,12 +47,14 @@ SingleInstance::~SingleInstance() = default;
 QString SingleInstance::socketPath()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    struct stat info {};
-    // The runtime folder counts only when it is really the user's own and private.
-    if (!runtime.isEmpty() && ::stat(QFile::encodeName(runtime).constData(), &info) == 0
-        && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0)
+    if (!runtime.isEmpty() && instanceFolderIsPrivate(runtime))
         return runtime + QStringLiteral("/ridodor.sock");
-    return QDir::tempPath() + QStringLiteral("/ridodor-%1.sock").arg(::getuid());
+    // A name in the shared temporary folder is anyone's to take first: a folder of our own instead.
+    const QString folder = QDir::tempPath() + QStringLiteral("/ridodor-%1").arg(::getuid());
+    ::mkdir(QFile::encodeName(folder).constData(), 0700);
+    if (!instanceFolderIsPrivate(folder))
+        return {};
+    return folder + QStringLiteral("/ridodor.sock");
 }
 
 bool SingleInstance::accepts(const QByteArray &message)
@@ -52,9 +68,15 @@ bool SingleInstance::accepts(const QByteArray &message)
 
 bool SingleInstance::sendToRunning(const QString &address, int timeoutMs)
 {
+    const QString path = socketPath();
+    if (path.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(socketPath());
+    socket.connectToServer(path);
     if (!socket.waitForConnected(timeoutMs))
+        return false;
+    // The link carries a sign-in token: it goes to our own program or to nobody.
+    if (!instancePeerIsThisUser(&socket))
         return false;
     // One line: the address (or nothing), then wait for the other side's "ok".
     socket.write(address.trimmed().toUtf8().left(maxMessage + 1) + '\n');
@@ -70,16 +92,20 @@ bool SingleInstance::sendToRunning(const QString &address, int timeoutMs)
 SingleInstance::Listen SingleInstance::listen()
 {
     const QString path = socketPath();
+    if (path.isEmpty())
+        return Listen::failed;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(path)) {
         if (m_server->serverError() != QAbstractSocket::AddressInUseError)
             return Listen::failed;
-        // Someone answering there is a running program; silence is a socket left by a crash.
+        // Our own program answering there is running; silence is a socket left by a crash, and a
+        // stranger's socket is no program of ours: both are replaced.
         QLocalSocket probe;
         probe.connectToServer(path);
-        if (probe.waitForConnected(500))
+        if (probe.waitForConnected(500) && instancePeerIsThisUser(&probe))
             return Listen::otherRunning;
+        probe.abort();
         QLocalServer::removeServer(path);
         if (!m_server->listen(path))
             return Listen::failed;

@@ -18,11 +18,13 @@ public:
     explicit SingleInstance(QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // The socket's path: in the user's private runtime folder when the session has one, else
-    // in the temporary folder under a name that carries the user's id.
+    // The socket's path: in the user's private runtime folder when the session has one, else in
+    // $TMPDIR/ridodor-<uid>/, made 0700 when missing. Empty when that folder is a link, someone
+    // else's or open to others: the program then runs without the one-instance socket.
     static QString socketPath();
 
-    // True when a running program took the message (the caller then ends with 0).
+    // True when a running program of this user took the message (the caller then ends with 0).
+    // A listener of another user is told nothing.
     static bool sendToRunning(const QString &address, int timeoutMs = 2000);
     enum class Listen { listening, otherRunning, failed };
     // Starts listening; a socket left by a program that crashed is replaced.

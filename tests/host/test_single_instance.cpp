@@ -7,10 +7,15 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +33,78 @@ bool leaveStaleSocket(const QString &path)
     ::close(fd);
     return bound && QFile::exists(path);
 }
+
+constexpr uid_t kStrangerUid = 65534;
+
+// Another user listening on the socket's name, as one who took it first: it passes on through a
+// pipe whatever it is sent. Binds as root, then listens as "nobody", so its peer credentials are
+// a stranger's.
+class StrangerListener
+{
+public:
+    ~StrangerListener()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_pipe >= 0)
+            ::close(m_pipe);
+    }
+
+    bool start(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        int ends[2];
+        if (size_t(name.size()) >= sizeof(address.sun_path) || ::pipe(ends) != 0)
+            return false;
+        std::memcpy(address.sun_path, name.constData(), name.size());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0)
+            return false;
+        ::chmod(name.constData(), 0777);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ends[0]);
+            if (::setgid(kStrangerUid) != 0 || ::setuid(kStrangerUid) != 0 || ::listen(fd, 8) != 0)
+                ::_exit(3);
+            ::write(ends[1], "L", 1);
+            for (;;) {
+                const int peer = ::accept(fd, nullptr, nullptr);
+                if (peer < 0)
+                    continue;
+                char buffer[512];
+                ssize_t got = 0;
+                while ((got = ::read(peer, buffer, sizeof(buffer))) > 0)
+                    ::write(ends[1], buffer, size_t(got));
+                ::close(peer);
+            }
+        }
+        ::close(ends[1]);
+        ::close(fd);
+        m_pipe = ends[0];
+        char ready = 0;
+        return m_pid > 0 && ::read(m_pipe, &ready, 1) == 1 && ready == 'L';
+    }
+
+    // What it was sent so far.
+    QByteArray received()
+    {
+        ::fcntl(m_pipe, F_SETFL, O_NONBLOCK);
+        char buffer[512];
+        ssize_t got = 0;
+        while ((got = ::read(m_pipe, buffer, sizeof(buffer))) > 0)
+            m_received.append(buffer, got);
+        return m_received;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_pipe = -1;
+    QByteArray m_received;
+};
 } // namespace
 
 class TestSingleInstance : public QObject
@@ -116,15 +193,96 @@ private slots:
         QVERIFY(info.exists());
         QCOMPARE(info.permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup),
                  QFileDevice::Permissions());
+    }
 
-        // A runtime folder that others can enter is not used.
-        const QString open = m_env.dataDir() + QStringLiteral("/open-runtime");
+    // Without a private runtime folder the socket goes into a folder of the user's own in the
+    // temporary folder, never under a name in the shared one that another user can take first.
+    void fallbackFolder_data()
+    {
+        QTest::addColumn<QString>("existing"); // what is there already: "", "open", "link", "stranger's"
+        QTest::addColumn<bool>("used");
+        QTest::newRow("made private") << "" << true;
+        QTest::newRow("private already") << "private" << true;
+        QTest::newRow("open to others") << "open" << false;
+        QTest::newRow("a link to a private folder") << "link" << false;
+        QTest::newRow("another user's") << "stranger's" << false;
+    }
+    void fallbackFolder()
+    {
+        QFETCH(QString, existing);
+        QFETCH(bool, used);
+        if (existing == QLatin1String("stranger's") && ::getuid() != 0)
+            QSKIP("making another user's folder needs root");
+        QTemporaryDir scratch;
+        const QString open = scratch.filePath(QStringLiteral("open-runtime"));
         QVERIFY(QDir().mkpath(open));
-        QVERIFY(QFile::setPermissions(open, QFileDevice::Permissions(0x7755)));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(open));
-        const QString fallback = SingleInstance::socketPath();
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-        QCOMPARE(fallback, QDir::tempPath() + QStringLiteral("/ridodor-%1.sock").arg(::getuid()));
+        QVERIFY(::chmod(QFile::encodeName(open).constData(), 0755) == 0);
+        ScopedEnv runtime("XDG_RUNTIME_DIR", QFile::encodeName(open));
+        ScopedEnv tmp("TMPDIR", QFile::encodeName(scratch.path()));
+        const QString folder = scratch.filePath(QStringLiteral("ridodor-%1").arg(::getuid()));
+        const QByteArray name = QFile::encodeName(folder);
+        const QString elsewhere = scratch.filePath(QStringLiteral("elsewhere"));
+        if (existing == QLatin1String("private") || existing == QLatin1String("open") || existing == QLatin1String("stranger's"))
+            QVERIFY(::mkdir(name.constData(), existing == QLatin1String("open") ? 0777 : 0700) == 0);
+        if (existing == QLatin1String("open"))
+            QVERIFY(::chmod(name.constData(), 0777) == 0);
+        if (existing == QLatin1String("stranger's"))
+            QVERIFY(::chown(name.constData(), kStrangerUid, kStrangerUid) == 0);
+        if (existing == QLatin1String("link")) {
+            QVERIFY(::mkdir(QFile::encodeName(elsewhere).constData(), 0700) == 0);
+            QVERIFY(::symlink(QFile::encodeName(elsewhere).constData(), name.constData()) == 0);
+        }
+
+        const QString path = SingleInstance::socketPath();
+        QVERIFY(!path.startsWith(open));
+        QVERIFY(path != scratch.filePath(QStringLiteral("ridodor-%1.sock").arg(::getuid())));
+        if (!used) {
+            QCOMPARE(path, QString());
+            SingleInstance instance;
+            QCOMPARE(instance.listen(), SingleInstance::Listen::failed);
+            QVERIFY(!SingleInstance::sendToRunning(QStringLiteral("ridodor://login?auth_token=segredo")));
+            QVERIFY(QDir(elsewhere).isEmpty());
+            return;
+        }
+        QCOMPARE(path, folder + QStringLiteral("/ridodor.sock"));
+        struct stat info {};
+        QVERIFY(::lstat(name.constData(), &info) == 0);
+        QVERIFY(S_ISDIR(info.st_mode));
+        QCOMPARE(info.st_mode & 0777, mode_t(0700));
+        QCOMPARE(info.st_uid, ::getuid());
+        SingleInstance instance;
+        QCOMPARE(instance.listen(), SingleInstance::Listen::listening);
+        QCOMPARE(instance.listeningPath(), path);
+    }
+
+    // A stranger who listens where we would is told nothing: the link's token stays here, and this
+    // start takes the socket over instead of ending.
+    void strangerListeningIsToldNothing()
+    {
+        if (::getuid() != 0)
+            QSKIP("a listener of another user needs root");
+        StrangerListener stranger;
+        QVERIFY(stranger.start(SingleInstance::socketPath()));
+        QVERIFY(!SingleInstance::sendToRunning(QStringLiteral("ridodor://login?auth_token=segredo-1")));
+        SingleInstance instance;
+        QCOMPARE(instance.listen(), SingleInstance::Listen::listening);
+        QCOMPARE(stranger.received(), QByteArray());
+    }
+
+    void programIgnoresAStrangersSocket()
+    {
+        if (::getuid() != 0)
+            QSKIP("a listener of another user needs root");
+        StrangerListener stranger;
+        QVERIFY(stranger.start(SingleInstance::socketPath()));
+        auto program = startProgram({QStringLiteral("ridodor://login?auth_token=segredo-2")});
+        // Ours answers "ok"; the stranger never does.
+        QVERIFY(QTest::qWaitFor([&] { return program->state() == QProcess::NotRunning || SingleInstance::sendToRunning({}); },
+                                60000));
+        QCOMPARE(program->state(), QProcess::Running);
+        QCOMPARE(stranger.received(), QByteArray());
+        program->kill();
+        program->waitForFinished();
     }
 
     // The running program takes the second start's link; the second start ends with 0 at once.
