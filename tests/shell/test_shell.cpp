@@ -120,14 +120,44 @@ private slots:
         QVERIFY(m_window.isVisible());
     }
 
+    // A link that started the program: with nobody signed in the token waits for the sign-in
+    // page; a stored sign-in is replaced only after the same question a running program asks.
+    void tokenBeforeStart_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("answer"); // button pressed on the confirmation, empty when none shows
+        QTest::addColumn<bool>("switched");
+        QTest::newRow("nobody signed in") << false << "" << true;
+        QTest::newRow("signed in, confirmed") << true << "Trocar de conta" << true;
+        QTest::newRow("signed in, cancelled") << true << "Cancelar" << false;
+    }
     void tokenBeforeStart()
     {
-        signInSomeone();
+        QFETCH(bool, signedIn);
+        QFETCH(QString, answer);
+        QFETCH(bool, switched);
+        if (signedIn)
+            signInSomeone();
         hostEnd()->setMethodCallHandler([](const QString &, const QVariant &) -> QVariant { return QStringLiteral("tok||ifood"); });
         TestTasks::run(HandOver::checkInitialToken());
-        QVERIFY(!currentUser().value());
-        QCOMPARE(device().value().token, std::optional<QString>(QStringLiteral("tok||ifood")));
-        QCOMPARE(TestTasks::run(UserRepository::getUserData()), nullptr);
+        if (!answer.isEmpty()) {
+            QVERIFY(currentUser().value());
+            QTRY_VERIFY(buttonWithText(&m_window, answer));
+            buttonWithText(&m_window, answer)->click();
+        } else {
+            QTest::qWait(50);
+            QVERIFY(!buttonWithText(&m_window, QStringLiteral("Trocar de conta")));
+        }
+        if (switched) {
+            QTRY_VERIFY(!currentUser().value());
+            QTRY_COMPARE(device().value().token, std::optional<QString>(QStringLiteral("tok||ifood")));
+            QCOMPARE(TestTasks::run(UserRepository::getUserData()), nullptr);
+        } else {
+            QTest::qWait(50);
+            QVERIFY(currentUser().value());
+            QVERIFY(!device().value().token);
+            QVERIFY(TestTasks::run(UserRepository::getUserData()));
+        }
     }
 
     void emptyOrFailingInitialTokenChangesNothing()

@@ -9,9 +9,12 @@
 #include "helpers/app_toasts.h"
 #include "helpers/navigator.h"
 #include "repositories/global_state.h"
+#include "repositories/user_repository.h"
 #include "views/page_routes.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QTimer>
 
 namespace {
 MethodChannel *channel() { return MethodChannel::endpoint(QStringLiteral("ridodor"), MethodChannel::Side::App); }
@@ -24,10 +27,20 @@ QCoro::Task<> checkInitialToken()
     try {
         const QVariant answer = co_await channel()->invokeMethod(QStringLiteral("getInitialToken"));
         const QString token = answer.toString();
-        if (!token.isEmpty()) {
-            co_await clearSession();
-            setDeviceToken(token);
+        if (token.isEmpty())
+            co_return;
+        // A sign-in kept from an earlier run is replaced only as a running program replaces one:
+        // after the operator agrees. That question needs the pages, which the start-up puts in
+        // the window right after this returns.
+        const auto stored = co_await UserRepository::getUserData();
+        if (stored) {
+            QTimer::singleShot(0, qApp, [token] {
+                runDetached(onTokenReceived(token), QStringLiteral("token inicial"));
+            });
+            co_return;
         }
+        co_await clearSession();
+        setDeviceToken(token);
     } catch (const std::exception &e) {
         qWarning().noquote() << "Erro ao buscar token inicial: " << e.what();
     }
