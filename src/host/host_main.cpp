@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QMainWindow>
+#include <cstring>
 
 namespace {
 // The first paint of the window: whatever library was loaded, it reached the splash.
@@ -42,6 +43,16 @@ extern "C" Q_DECL_EXPORT int ridodorHostMain(int argc, char **argv)
         if (!argument.startsWith(QLatin1String("--"))) {
             address = argument;
             break;
+        }
+    }
+
+    // The link's token would stay in /proc/PID/cmdline, which every user can read, for as long as
+    // we run: its bytes are cleared now that the address is read.
+    if (!address.isEmpty()) {
+        const QByteArray link = address.toLocal8Bit();
+        for (int i = 1; i < argc; ++i) {
+            if (argv[i] && link == argv[i])
+                std::memset(argv[i], 0, std::strlen(argv[i]));
         }
     }
 

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <cstdio>
 #include <dlfcn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -18,10 +20,23 @@ QByteArray launcherFolder()
     QByteArray path(buffer, size);
     return path.left(path.lastIndexOf('/'));
 }
+
+// Sign-in and marketplace tokens live in this process's memory: a crash must not write them
+// into a core file. A developer who needs one sets RIDODOR_ALLOW_CORE_DUMPS=1.
+void keepTokensOutOfCoreFiles()
+{
+    if (qgetenv("RIDODOR_ALLOW_CORE_DUMPS") == "1")
+        return;
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+    // Also stops a core handler in a pipe, and other programs of the user reading our memory.
+    ::prctl(PR_SET_DUMPABLE, 0);
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
+    keepTokensOutOfCoreFiles();
 #ifdef RIDODOR_LAUNCHER_TEST_KEY
     // The tests' launcher trusts the tests' key instead of the build's.
     PatchChoice patches(PatchChoice::folderForThisBuild(), QStringLiteral(RIDODOR_LAUNCHER_TEST_KEY));

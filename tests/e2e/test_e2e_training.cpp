@@ -90,6 +90,8 @@ private slots:
         qputenv("RIDODOR_IFOOD_URL", m_real.url(QStringLiteral("/ifood/")).toString().toUtf8());
         qputenv("RIDODOR_DELIVERYMUCH_URL", m_real.url(QStringLiteral("/deliverymuch/")).toString().toUtf8());
         qputenv("RIDODOR_REALTIME_URL", QStringLiteral("ws://127.0.0.1:%1/realtime/v1").arg(m_real.port()).toUtf8());
+        // A secret of the real app that the simulator must not inherit.
+        qputenv("RIDODOR_IFOOD_CLIENT_SECRET", "segredo-do-cliente-ifood");
         RealtimeClient::instance().initialize(BuildSettings::realtimeUrl(), BuildSettings::realtimeKey());
         AppTheme::loadFonts();
 
@@ -133,6 +135,15 @@ private slots:
                  QStringLiteral("Modo treino — nenhum pedido é real"));
         const qint64 simulator = TrainingSession::instance().simulatorPid();
         QVERIFY(simulator > 0);
+        // It was started with what it needs, not with the app's secrets and real addresses.
+        QFile childEnvironment(QStringLiteral("/proc/%1/environ").arg(simulator));
+        QVERIFY(childEnvironment.open(QIODevice::ReadOnly));
+        const QList<QByteArray> inherited = childEnvironment.readAll().split('\0');
+        QVERIFY(inherited.contains("RIDODOR_TRAINING_PARENT=" + QByteArray::number(QCoreApplication::applicationPid())));
+        for (const QByteArray &entry : inherited) {
+            QVERIFY2(!entry.startsWith("RIDODOR_IFOOD_CLIENT_SECRET=") && !entry.startsWith("RIDODOR_BACKEND_URL="),
+                     entry.constData());
+        }
         QVERIFY(currentUser().value());
         QCOMPARE(currentUser().value()->email, QStringLiteral("marta@cantinadamarta.com.br"));
         QVERIFY(BuildSettings::backendUrl() != m_real.url(QStringLiteral("/api/")).toString());

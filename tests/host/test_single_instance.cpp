@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -128,10 +129,13 @@ class TestSingleInstance : public QObject
         return env;
     }
 
-    std::unique_ptr<QProcess> startProgram(const QStringList &arguments)
+    std::unique_ptr<QProcess> startProgram(const QStringList &arguments, const QProcessEnvironment &extra = {})
     {
         auto program = std::make_unique<QProcess>();
-        program->setProcessEnvironment(programEnvironment());
+        QProcessEnvironment env = programEnvironment();
+        for (const QString &name : extra.keys())
+            env.insert(name, extra.value(name));
+        program->setProcessEnvironment(env);
         program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program->start(QStringLiteral(RIDODOR_APP_BIN), arguments);
         return program;
@@ -329,6 +333,59 @@ private slots:
         QCOMPARE(peer.readLine().trimmed() == "ok", answered);
         QTest::qWait(50);
         QCOMPARE(activated.size(), 0);
+    }
+
+    // A start by a link: the token is not left for other users in the process's command line, and
+    // a crash writes no core file unless a developer asks for one.
+    void programKeepsItsTokenOutOfSight_data()
+    {
+        QTest::addColumn<bool>("coreFilesAsked");
+        QTest::newRow("product") << false;
+        QTest::newRow("developer asks for core files") << true;
+    }
+    void programKeepsItsTokenOutOfSight()
+    {
+        QFETCH(bool, coreFilesAsked);
+        QProcessEnvironment extra;
+        // The address sanitizer turns core files off on its own unless told not to.
+        extra.insert(QStringLiteral("ASAN_OPTIONS"),
+                     qEnvironmentVariable("ASAN_OPTIONS") + QStringLiteral(":disable_coredump=0"));
+        if (coreFilesAsked)
+            extra.insert(QStringLiteral("RIDODOR_ALLOW_CORE_DUMPS"), QStringLiteral("1"));
+        // Started with core files allowed as far as the hard limit goes, so a product that leaves
+        // them on shows.
+        rlimit own{};
+        QVERIFY(::getrlimit(RLIMIT_CORE, &own) == 0);
+        const rlimit before = own;
+        own.rlim_cur = own.rlim_max;
+        QVERIFY(::setrlimit(RLIMIT_CORE, &own) == 0);
+        auto program = startProgram({QStringLiteral("ridodor://login?auth_token=segredo-inicial-4d2")}, extra);
+        ::setrlimit(RLIMIT_CORE, &before);
+        if (own.rlim_max == 0)
+            QSKIP("core files are off for this whole session");
+        QVERIFY(QTest::qWaitFor([&] { return program->state() == QProcess::NotRunning || someoneListens(); }, 60000));
+        QCOMPARE(program->state(), QProcess::Running);
+        const QString proc = QStringLiteral("/proc/%1/").arg(program->processId());
+
+        QFile cmdline(proc + QStringLiteral("cmdline"));
+        QVERIFY(cmdline.open(QIODevice::ReadOnly));
+        const QByteArray shown = cmdline.readAll();
+        QVERIFY2(!shown.contains("segredo-inicial"), shown.constData());
+
+        QFile limits(proc + QStringLiteral("limits"));
+        QVERIFY(limits.open(QIODevice::ReadOnly));
+        QByteArray coreLine;
+        for (const QByteArray &line : limits.readAll().split('\n')) {
+            if (line.startsWith("Max core file size"))
+                coreLine = line.simplified();
+        }
+        const auto number = [](rlim_t value) {
+            return value == RLIM_INFINITY ? QByteArray("unlimited") : QByteArray::number(qulonglong(value));
+        };
+        const QByteArray expected = coreFilesAsked ? number(own.rlim_cur) + ' ' + number(own.rlim_max) : QByteArray("0 0");
+        QVERIFY2(coreLine.startsWith("Max core file size " + expected + ' '), coreLine.constData());
+        program->kill();
+        program->waitForFinished();
     }
 
     // Two real programs: the first survives a socket left by a crash, takes the second's link and

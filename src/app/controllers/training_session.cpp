@@ -28,11 +28,34 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 
 using namespace std::chrono_literals;
 
 namespace {
 const QString kTrainingUnavailable = QStringLiteral("Não foi possível começar o treino");
+
+// The simulator gets what it runs on and what it reads, nothing more: the app's own environment
+// may hold marketplace secrets and addresses that a pretend store has no business with.
+QProcessEnvironment trainingChildEnvironment()
+{
+    static const QStringList kept = {QStringLiteral("PATH"), QStringLiteral("HOME"), QStringLiteral("LANG"),
+                                     QStringLiteral("LANGUAGE"), QStringLiteral("RIDODOR_TIME_SCALE"),
+                                     QStringLiteral("RIDODOR_STOREFRONT_DOMAIN"),
+                                     // a sanitizer build reads these at its start
+                                     QStringLiteral("ASAN_OPTIONS"), QStringLiteral("UBSAN_OPTIONS"),
+                                     QStringLiteral("LSAN_OPTIONS"), QStringLiteral("ASAN_SYMBOLIZER_PATH")};
+    static const QStringList keptPrefixes = {QStringLiteral("LC_"), QStringLiteral("XDG_"), QStringLiteral("QT_")};
+    const QProcessEnvironment parent = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment child;
+    for (const QString &name : parent.keys()) {
+        const bool wanted = kept.contains(name)
+            || std::any_of(keptPrefixes.begin(), keptPrefixes.end(), [&name](const QString &prefix) { return name.startsWith(prefix); });
+        if (wanted)
+            child.insert(name, parent.value(name));
+    }
+    return child;
+}
 
 // Waits until `reached` holds for the child or `limit` passes; false on the limit or when the
 // child object is gone. A short poll instead of QCoro's QProcess waits: those queue their
@@ -118,7 +141,7 @@ QCoro::Task<quint16> TrainingSession::startSimulator(QString token)
     auto *process = new QProcess(this);
     m_process = process;
     const QString base = folder();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = trainingChildEnvironment();
     environment.insert(QStringLiteral("RIDODOR_TRAINING_TOKEN"), token);
     environment.insert(QStringLiteral("RIDODOR_TRAINING_PARENT"), QString::number(QCoreApplication::applicationPid()));
     environment.insert(QStringLiteral("TMPDIR"), base);
