@@ -2,6 +2,7 @@
 #include "core/errors.h"
 #include "core/run_detached.h"
 #include "core/timing.h"
+#include "helpers/abrir_url.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_dialog.h"
 #include "helpers/app_dialogs.h"
@@ -16,6 +17,9 @@
 #include "views/components/inputs/money_field.h"
 #include "views/components/inputs/switch_control.h"
 
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -49,6 +53,16 @@ QCoro::Task<> alert(std::shared_ptr<Outcome<QVariant>> out, QWidget *root, QWidg
 }
 
 QList<ToastCard *> toastsOn(QWidget *root) { return root->findChildren<ToastCard *>(); }
+
+// Stands in for the browser and anything else the system would open an address with.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
 
 // The widget a real click at `pos` of `root` would land on.
 bool isInside(QWidget *hit, const QString &ancestorName)
@@ -90,6 +104,44 @@ private slots:
     {
         m_root.reset();
         Timing::setScale(0.001);
+    }
+
+    // Addresses from a server: only the web leaves the program. A refused one is not opened, nor
+    // left in the clipboard with an invitation to paste it into the browser.
+    void addressesFromOutside_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://loja.exemplo.com.br/ajuda" << true;
+        QTest::newRow("http in capitals") << "HTTP://loja.exemplo.com.br/" << true;
+        QTest::newRow("javascript") << "javascript:alert(document.cookie)" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("data") << "data:text/html,<script>alert(1)</script>" << false;
+        QTest::newRow("no scheme") << "loja.exemplo.com.br" << false;
+    }
+    void addressesFromOutside()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, opened);
+        UrlRecorder browser;
+        const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("javascript"),
+                                     QStringLiteral("file"), QStringLiteral("data")};
+        for (const QString &scheme : schemes)
+            QDesktopServices::setUrlHandler(scheme, &browser, "open");
+        QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
+
+        QCOMPARE(abrirUrl(QUrl(address)), opened);
+        for (const QString &scheme : schemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+        QCOMPARE(browser.opened.size(), opened ? 1 : 0);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
+        if (opened) {
+            QVERIFY(toastsOn(m_root.get()).isEmpty());
+            return;
+        }
+        QTRY_COMPARE(toastsOn(m_root.get()).size(), 1);
+        QCOMPARE(toastsOn(m_root.get()).first()->title(), QStringLiteral("Endereço recusado"));
+        QCOMPARE(toastsOn(m_root.get()).first()->description(), QStringLiteral("Este endereço não é seguro e não foi aberto."));
     }
 
     void toastWithSameIdReplacesTheOneOnScreen()

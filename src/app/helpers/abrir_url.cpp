@@ -6,16 +6,25 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 
-bool tentarAbrirUrl(const QUrl &url)
+namespace {
+bool enderecoPermitido(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    const bool allowed = url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-    return allowed && QDesktopServices::openUrl(url);
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
+} // namespace
+
+bool tentarAbrirUrl(const QUrl &url) { return enderecoPermitido(url) && QDesktopServices::openUrl(url); }
 
 bool abrirUrl(const QUrl &url)
 {
-    if (tentarAbrirUrl(url))
+    // An address we refuse is no address to hand the operator either: copied, a paste into the
+    // browser would run it all the same.
+    if (!enderecoPermitido(url)) {
+        AppToasts::error(QStringLiteral("Endereço recusado"), QStringLiteral("Este endereço não é seguro e não foi aberto."));
+        return false;
+    }
+    if (QDesktopServices::openUrl(url))
         return true;
     if (auto *clipboard = QGuiApplication::clipboard())
         clipboard->setText(url.toString());
