@@ -44,9 +44,10 @@ int main(int argc, char **argv)
     PatchChoice patches = PatchChoice::forThisBuild();
 #endif
     void *library = nullptr;
-    const QString patch = patches.choose();
-    if (!patch.isEmpty()) {
-        library = ::dlopen(QFile::encodeName(patch).constData(), RTLD_NOW | RTLD_GLOBAL);
+    PatchChoice::OpenPatch patch = patches.choose();
+    if (patch) {
+        library = ::dlopen(patch.loadName().constData(), RTLD_NOW | RTLD_GLOBAL);
+        patch.close();
         if (library) {
             std::fprintf(stderr, "ridodor: patch %d loaded\n", patches.currentPatch());
         } else {

@@ -7,9 +7,79 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+// What a patch may come from: a folder or file of this user's, that nobody else can write to.
+bool patchEntryIsOurs(int fd, bool folder)
+{
+    struct stat info {};
+    return fd >= 0 && ::fstat(fd, &info) == 0 && (folder ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode))
+        && info.st_uid == ::getuid() && (info.st_mode & 022) == 0;
+}
+
+// Opens `name` under the open folder `at` (or an absolute name) without following a link; -1
+// when it is not ours.
+int openPatchEntry(int at, const QString &name, bool folder)
+{
+    const int fd = ::openat(at, QFile::encodeName(name).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd >= 0 && !patchEntryIsOurs(fd, folder)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QByteArray readPatchBytes(int fd)
+{
+    QByteArray bytes;
+    char buffer[1 << 16];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof(buffer), offset);
+        if (got < 0)
+            return {};
+        if (got == 0)
+            return bytes;
+        bytes.append(buffer, got);
+        offset += got;
+    }
+}
+} // namespace
+
+PatchChoice::OpenPatch::OpenPatch(OpenPatch &&other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path))
+{
+}
+
+PatchChoice::OpenPatch &PatchChoice::OpenPatch::operator=(OpenPatch &&other) noexcept
+{
+    if (this != &other) {
+        close();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_path = std::move(other.m_path);
+    }
+    return *this;
+}
+
+PatchChoice::OpenPatch::~OpenPatch() { close(); }
+
+QByteArray PatchChoice::OpenPatch::loadName() const
+{
+    return m_fd >= 0 ? "/proc/self/fd/" + QByteArray::number(m_fd) : QByteArray();
+}
+
+void PatchChoice::OpenPatch::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
 
 PatchChoice::PatchChoice(QString folder, QString publicKeyHex)
     : m_folder(std::move(folder)), m_publicKeyHex(std::move(publicKeyHex))
@@ -68,20 +138,32 @@ void PatchChoice::setAside(int patch) const
     QFile::remove(path(QStringLiteral("attempts")));
 }
 
-QString PatchChoice::choose()
+PatchChoice::OpenPatch PatchChoice::choose()
 {
     m_chosen = 0;
+    // From the patches folder down to the file, each step opened without following a link and
+    // checked on what was opened; someone else able to write there could swap what we load.
+    const int patchesFd = openPatchEntry(AT_FDCWD, QFileInfo(m_folder).path(), true);
+    if (patchesFd < 0)
+        return {};
+    const int folderFd = openPatchEntry(patchesFd, QFileInfo(m_folder).fileName(), true);
+    ::close(patchesFd);
+    if (folderFd < 0)
+        return {};
     const int patch = currentPatch();
-    if (patch <= 0 || patch == setAsidePatch())
+    const QString name = QStringLiteral("patch-%1.bin").arg(patch);
+    const int fd = patch > 0 && patch != setAsidePatch() ? openPatchEntry(folderFd, name, false) : -1;
+    ::close(folderFd);
+    if (fd < 0)
         return {};
-    const QString file = path(QStringLiteral("patch-%1.bin").arg(patch));
-    // Only a plain file of this user's, not writable by others, and still signed by us.
-    struct stat info {};
-    if (::lstat(QFile::encodeName(file).constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::getuid()
-        || (info.st_mode & 022) != 0)
-        return {};
-    QFile signature(file + QStringLiteral(".sig"));
-    if (!signature.open(QIODevice::ReadOnly) || !SignatureVerifier::verifyFile(file, signature.read(1024), m_publicKeyHex))
+    OpenPatch chosen(fd, path(name));
+    // The signature is checked on the bytes of the open file, the very ones dlopen maps.
+    QFile signatureFile(chosen.path() + QStringLiteral(".sig"));
+    const auto key = SignatureVerifier::parsePublicKey(m_publicKeyHex);
+    const auto signature = signatureFile.open(QIODevice::ReadOnly)
+        ? SignatureVerifier::parseSignature(signatureFile.read(1024))
+        : std::nullopt;
+    if (!key || !signature || !SignatureVerifier::verify(readPatchBytes(fd), *signature, *key))
         return {};
     // "attempts" holds "<patch> <starts that did not reach the window>".
     QFile attemptsFile(path(QStringLiteral("attempts")));
@@ -98,7 +180,7 @@ QString PatchChoice::choose()
     }
     writeText(QStringLiteral("attempts"), QByteArray::number(patch) + ' ' + QByteArray::number(failed + 1));
     m_chosen = patch;
-    return file;
+    return chosen;
 }
 
 void PatchChoice::loadFailed()

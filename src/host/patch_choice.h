@@ -8,10 +8,37 @@
 //
 // The folder is <data>/patches/<version>/ as the patch download leaves it: "current" names the
 // patch number, "patch-N.bin" and "patch-N.bin.sig" hold it; "attempts" and "set-aside" are ours.
+// Both folders must be the user's own and writable by nobody else, or no patch is taken.
 class PatchChoice
 {
 public:
     static constexpr int maxFailedStarts = 2;
+
+    // The chosen patch, held open: the bytes whose signature checked are the bytes loaded, even
+    // when the name comes to point at another file in between.
+    class OpenPatch
+    {
+    public:
+        OpenPatch() = default;
+        OpenPatch(int fd, QString path) : m_fd(fd), m_path(std::move(path)) {}
+        OpenPatch(OpenPatch &&other) noexcept;
+        OpenPatch &operator=(OpenPatch &&other) noexcept;
+        OpenPatch(const OpenPatch &) = delete;
+        OpenPatch &operator=(const OpenPatch &) = delete;
+        ~OpenPatch();
+
+        explicit operator bool() const { return m_fd >= 0; }
+        // Where it was found.
+        QString path() const { return m_path; }
+        // The name to give dlopen: this open file, not whatever its path names by then.
+        QByteArray loadName() const;
+        // Closes it; the loaded library keeps its own mapping.
+        void close();
+
+    private:
+        int m_fd = -1;
+        QString m_path;
+    };
 
     explicit PatchChoice(QString folder, QString publicKeyHex);
 
@@ -20,9 +47,9 @@ public:
     // That folder under the build's own key.
     static PatchChoice forThisBuild();
 
-    // The patch file to load, or empty for the installed library. Counts the attempt: call it once
+    // The patch file to load, or none for the installed library. Counts the attempt: call it once
     // per start, right before loading.
-    QString choose();
+    OpenPatch choose();
     // The chosen patch did not load: never try it again.
     void loadFailed();
     // The window is up: the patch works, its failed starts are forgotten.

@@ -5,10 +5,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTest>
 
 #include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct PatchTestKeys {
@@ -112,13 +115,17 @@ private slots:
     {
         QDir(m_folder).removeRecursively();
         QVERIFY(QDir().mkpath(m_folder));
+        // As the download leaves them.
+        QVERIFY(::chmod(QFile::encodeName(QFileInfo(m_folder).path()).constData(), 0700) == 0);
+        QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), 0700) == 0);
     }
 
     void choose_data()
     {
         QTest::addColumn<int>("current");
         QTest::addColumn<QString>("signature"); // good, bad, none
-        QTest::addColumn<QString>("file");      // plain, shared (writable by others), link
+        QTest::addColumn<QString>("file");      // plain, shared (writable by others), link; or the folder:
+                                                // open folder, open patches folder, stranger's folder
         QTest::addColumn<QByteArray>("setAside");
         QTest::addColumn<QByteArray>("attempts");
         QTest::addColumn<bool>("chosen");
@@ -130,6 +137,9 @@ private slots:
         QTest::newRow("no signature") << 2 << "none" << "plain" << QByteArray() << QByteArray() << false << QByteArray() << QByteArray();
         QTest::newRow("writable by others") << 2 << "good" << "shared" << QByteArray() << QByteArray() << false << QByteArray() << QByteArray();
         QTest::newRow("a link") << 2 << "good" << "link" << QByteArray() << QByteArray() << false << QByteArray() << QByteArray();
+        QTest::newRow("folder writable by others") << 2 << "good" << "open folder" << QByteArray() << QByteArray() << false << QByteArray() << QByteArray();
+        QTest::newRow("patches folder writable by others") << 2 << "good" << "open patches folder" << QByteArray() << QByteArray() << false << QByteArray() << QByteArray();
+        QTest::newRow("folder of another user") << 2 << "good" << "stranger's folder" << QByteArray() << QByteArray() << false << QByteArray() << QByteArray();
         QTest::newRow("set aside before") << 2 << "good" << "plain" << QByteArray("2") << QByteArray() << false << QByteArray() << QByteArray("2");
         QTest::newRow("an older one set aside") << 2 << "good" << "plain" << QByteArray("1") << QByteArray() << true << QByteArray("2 1") << QByteArray("1");
         QTest::newRow("one start failed") << 2 << "good" << "plain" << QByteArray() << QByteArray("2 1") << true << QByteArray("2 2") << QByteArray();
@@ -147,8 +157,16 @@ private slots:
         QFETCH(QByteArray, attemptsAfter);
         QFETCH(QByteArray, setAsideAfter);
 
+        if (file == QLatin1String("stranger's folder") && ::getuid() != 0)
+            QSKIP("another user's folder needs root");
         const QByteArray patch = "código novo da biblioteca";
         const QString name = this->file(QStringLiteral("patch-2.bin"));
+        if (file == QLatin1String("open folder"))
+            QVERIFY(::chmod(QFile::encodeName(m_folder).constData(), 0777) == 0);
+        if (file == QLatin1String("open patches folder"))
+            QVERIFY(::chmod(QFile::encodeName(QFileInfo(m_folder).path()).constData(), 0777) == 0);
+        if (file == QLatin1String("stranger's folder"))
+            QVERIFY(::chown(QFile::encodeName(m_folder).constData(), 65534, 65534) == 0);
         if (file == QLatin1String("link")) {
             QVERIFY(writeFile(this->file(QStringLiteral("elsewhere.bin")), patch));
             QVERIFY(QFile::link(this->file(QStringLiteral("elsewhere.bin")), name));
@@ -167,12 +185,35 @@ private slots:
             QVERIFY(writeFile(this->file(QStringLiteral("attempts")), attempts));
 
         PatchChoice choice(m_folder, keyHex());
-        QCOMPARE(choice.choose(), chosen ? name : QString());
+        const PatchChoice::OpenPatch open = choice.choose();
+        QCOMPARE(bool(open), chosen);
+        QCOMPARE(open.path(), chosen ? name : QString());
         QCOMPARE(readFile(this->file(QStringLiteral("attempts"))), attemptsAfter);
         QCOMPARE(readFile(this->file(QStringLiteral("set-aside"))), setAsideAfter);
         // The same patch under the build's own key (none in this build) is never chosen.
         if (BuildSettings::updatePublicKey().isEmpty())
-            QCOMPARE(PatchChoice(m_folder, BuildSettings::updatePublicKey()).choose(), QString());
+            QVERIFY(!PatchChoice(m_folder, BuildSettings::updatePublicKey()).choose());
+    }
+
+    // What is loaded is the file whose signature checked, even when another takes its name after
+    // the check: the loader is given the open file, not its name.
+    void theCheckedFileIsTheOneLoaded()
+    {
+        const QByteArray signedBytes = "biblioteca assinada";
+        const QString name = file(QStringLiteral("patch-6.bin"));
+        QVERIFY(writeFile(name, signedBytes));
+        QVERIFY(writeFile(name + QStringLiteral(".sig"), m_keys.sign(signedBytes)));
+        QVERIFY(writeFile(file(QStringLiteral("current")), "6"));
+        PatchChoice choice(m_folder, keyHex());
+        PatchChoice::OpenPatch open = choice.choose();
+        QVERIFY(open);
+
+        QVERIFY(writeFile(file(QStringLiteral("other.bin")), "outra biblioteca"));
+        QVERIFY(::rename(QFile::encodeName(file(QStringLiteral("other.bin"))).constData(), QFile::encodeName(name).constData()) == 0);
+        QCOMPARE(readFile(QFile::decodeName(open.loadName())), signedBytes);
+        const QByteArray loadName = open.loadName();
+        open.close();
+        QVERIFY(!QFile::exists(QFile::decodeName(loadName)));
     }
 
     void startedAndFailedLoads()
@@ -184,18 +225,18 @@ private slots:
 
         // A start that reaches the window forgets its attempt: the patch stays in use.
         PatchChoice first(m_folder, keyHex());
-        QVERIFY(!first.choose().isEmpty());
+        QVERIFY(first.choose());
         first.started();
         QVERIFY(!QFile::exists(file(QStringLiteral("attempts"))));
-        QVERIFY(!PatchChoice(m_folder, keyHex()).choose().isEmpty());
+        QVERIFY(PatchChoice(m_folder, keyHex()).choose());
 
         // One that does not load is set aside at once; "current" stays, so it is not fetched again.
         PatchChoice second(m_folder, keyHex());
-        QVERIFY(!second.choose().isEmpty());
+        QVERIFY(second.choose());
         second.loadFailed();
         QCOMPARE(second.setAsidePatch(), 5);
         QCOMPARE(second.currentPatch(), 5);
-        QVERIFY(PatchChoice(m_folder, keyHex()).choose().isEmpty());
+        QVERIFY(!PatchChoice(m_folder, keyHex()).choose());
     }
 
     // The real program: a signed patch is the library that runs; one that does not load is set
