@@ -113,10 +113,11 @@ private slots:
         FakeHttpServer server;
         QVERIFY(server.start());
         server.onJson("POST", "/sentry/api/3/envelope/", 200, "{}");
-        QLabel window(QStringLiteral("janela"));
-        window.resize(200, 100);
-        ErrorReporter::init(QStringLiteral("http://pub@127.0.0.1:%1/sentry/3").arg(server.port()), QStringLiteral("1.0.0"),
-                            &window);
+        // On screen: an open order, with what a report must not carry.
+        QLabel window(QStringLiteral("Maria Souza — (11) 98765-4321 — CPF 123.456.789-09"));
+        window.resize(400, 100);
+        window.show();
+        ErrorReporter::init(QStringLiteral("http://pub@127.0.0.1:%1/sentry/3").arg(server.port()), QStringLiteral("1.0.0"));
 
         // Expected failures stay local; anything else is reported, without the secret it mentions.
         runDetached([]() -> QCoro::Task<> { throw defaultException(QStringLiteral("recusado")); co_return; }(),
@@ -138,9 +139,14 @@ private slots:
         const std::string value = event["exception"]["values"][0]["value"];
         QVERIFY(value.find("quebrou") != std::string::npos);
         QVERIFY(value.find("abc123") == std::string::npos);
-        QVERIFY(request.body.contains(R"("filename":"screenshot.png")"));
-        QVERIFY(request.body.contains("\x89PNG"));
-        ErrorReporter::init(QString(), QStringLiteral("1.0.0"), nullptr);
+        QVERIFY(!event["breadcrumbs"].is_null());
+        QVERIFY(!event["contexts"]["os"].is_null());
+        // The header and the event, and no picture of the window.
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines.value(3).isEmpty());
+        QVERIFY(!request.body.contains("attachment"));
+        QVERIFY(!request.body.contains("\x89PNG"));
+        ErrorReporter::init(QString(), QStringLiteral("1.0.0"));
     }
 };
 

@@ -197,7 +197,7 @@ private slots:
         QVERIFY(reports.start());
         reports.onJson("POST", "/sentry/api/3/envelope/", 200, "{}");
         ErrorReporter::init(QStringLiteral("http://pub@127.0.0.1:%1/sentry/3").arg(reports.port()),
-                            QStringLiteral("1.0.0"), nullptr);
+                            QStringLiteral("1.0.0"));
 
         EventJournal journal(3);
         QVERIFY(journal.pending().isEmpty());
@@ -209,7 +209,7 @@ private slots:
         QVERIFY(!QFile::exists(path));
         QTRY_COMPARE(reports.requests().size(), 1);
         QVERIFY(reports.requests().first().body.contains("EventJournalUnreadable"));
-        ErrorReporter::init(QString(), QStringLiteral("1.0.0"), nullptr);
+        ErrorReporter::init(QString(), QStringLiteral("1.0.0"));
 
         // The journal works on.
         QVERIFY(journal.add({journalEvent("new")}));

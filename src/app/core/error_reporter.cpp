@@ -3,7 +3,6 @@
 #include "json_read.h"
 #include "log.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QMutex>
 #include <QNetworkAccessManager>
@@ -21,7 +20,6 @@ namespace {
 struct ReporterState {
     std::optional<ErrorReporter::Dsn> dsn;
     QString release;
-    QPointer<QWidget> window;
     QStringList breadcrumbs;
     QtMessageHandler previousHandler = nullptr;
     QNetworkAccessManager *network = nullptr;
@@ -67,17 +65,6 @@ void onTerminate()
     std::abort();
 }
 
-QByteArray screenshot()
-{
-    auto &s = state();
-    if (!s.window || QThread::currentThread() != s.window->thread())
-        return {};
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    s.window->grab().save(&buffer, "PNG");
-    return png;
-}
 } // namespace
 
 std::optional<ErrorReporter::Dsn> ErrorReporter::parseDsn(const QString &text)
@@ -97,11 +84,10 @@ std::optional<ErrorReporter::Dsn> ErrorReporter::parseDsn(const QString &text)
     return Dsn{url.userName(), envelope, text.trimmed()};
 }
 
-void ErrorReporter::init(const QString &dsn, const QString &release, QWidget *window)
+void ErrorReporter::init(const QString &dsn, const QString &release)
 {
     auto &s = state();
     s.release = release;
-    s.window = window;
     s.dsn = dsn.trimmed().isEmpty() ? std::nullopt : parseDsn(dsn);
     if (!dsn.trimmed().isEmpty() && !s.dsn)
         qCWarning(lcReport) << "Endereço de relatório de erros inválido; relatórios desligados";
@@ -117,7 +103,6 @@ void ErrorReporter::init(const QString &dsn, const QString &release, QWidget *wi
 }
 
 bool ErrorReporter::isEnabled() { return state().dsn.has_value(); }
-void ErrorReporter::setWindow(QWidget *window) { state().window = window; }
 
 QString ErrorReporter::scrub(QString text)
 {
@@ -129,8 +114,7 @@ QString ErrorReporter::scrub(QString text)
     return text;
 }
 
-QByteArray ErrorReporter::buildEnvelope(const QString &type, const QString &value, const QString &where,
-                                        const QByteArray &screenshotPng)
+QByteArray ErrorReporter::buildEnvelope(const QString &type, const QString &value, const QString &where)
 {
     auto &s = state();
     const QString eventId = QUuid::createUuid().toString(QUuid::Id128);
@@ -164,15 +148,6 @@ QByteArray ErrorReporter::buildEnvelope(const QString &type, const QString &valu
     out += QByteArray::fromStdString(header.dump()) + '\n';
     out += QByteArray::fromStdString(Json{{"type", "event"}, {"length", eventBytes.size()}}.dump()) + '\n';
     out += QByteArray::fromStdString(eventBytes) + '\n';
-    if (!screenshotPng.isEmpty()) {
-        out += QByteArray::fromStdString(Json{{"type", "attachment"},
-                                              {"length", screenshotPng.size()},
-                                              {"filename", "screenshot.png"},
-                                              {"content_type", "image/png"}}
-                                             .dump())
-            + '\n';
-        out += screenshotPng + '\n';
-    }
     return out;
 }
 
@@ -180,7 +155,7 @@ void ErrorReporter::captureError(const QString &type, const QString &value, cons
 {
     if (!state().dsn)
         return;
-    send(buildEnvelope(type, value, where, screenshot()), fatal);
+    send(buildEnvelope(type, value, where), fatal);
 }
 
 void ErrorReporter::send(const QByteArray &envelope, bool blocking)

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <QWidget>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -22,18 +20,17 @@ public:
 
     // Starts reporting: fatal Qt messages, exceptions that escape the event loop, and whatever
     // runDetached did not expect. Log records are kept as breadcrumbs.
-    static void init(const QString &dsn, const QString &release, QWidget *window);
+    static void init(const QString &dsn, const QString &release);
     static bool isEnabled();
-    static void setWindow(QWidget *window);
 
-    // Sends one error event with a screenshot of the window; returns at once.
+    // Sends one error event; returns at once. No picture of the window goes with it: the board
+    // and an open order show customers' names, phones, addresses and CPF.
     // A fatal error is sent at once, without the event loop: the process ends right after.
     static void captureError(const QString &type, const QString &value, const QString &where = {},
                              bool fatal = false);
 
     // Builds the envelope bytes; public so tests can read what would be sent.
-    static QByteArray buildEnvelope(const QString &type, const QString &value, const QString &where,
-                                    const QByteArray &screenshotPng);
+    static QByteArray buildEnvelope(const QString &type, const QString &value, const QString &where);
 
     // Masks bearer tokens, passwords and other secrets in a text.
     static QString scrub(QString text);

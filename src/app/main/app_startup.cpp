@@ -81,7 +81,7 @@ QCoro::Task<> run(QMainWindow *window, QStringList arguments)
     HandOver::registerChannelHandler();
     co_await HandOver::checkInitialToken();
 
-    ErrorReporter::init(BuildSettings::sentryDsn(), BuildSettings::version(), window);
+    ErrorReporter::init(BuildSettings::sentryDsn(), BuildSettings::version());
     window->setCentralWidget(new App());
 }
 
