@@ -112,11 +112,11 @@ private slots:
             service.useToken("tok-secreto");
         const HttpResponse response = TestTasks::run(service.send(QStringLiteral("moved")));
 
-        QCOMPARE(response.status, status);
-        QCOMPARE(m_server.requestsTo(QStringLiteral("/api/moved")).size(), 1);
         for (const auto &request : m_elsewhere.requests())
             QVERIFY2(request.header("authorization").isEmpty(), request.header("authorization").constData());
         QVERIFY(m_elsewhere.requests().isEmpty());
+        QCOMPARE(response.status, status);
+        QCOMPARE(m_server.requestsTo(QStringLiteral("/api/moved")).size(), 1);
     }
 
     // Without a bearer nothing changes: a moved address is still followed.
