@@ -6,9 +6,9 @@
 #include <cstddef>
 
 // The one parser for JSON that comes from outside (backend and marketplace answers, realtime
-// frames, the patch manifest). A hostile peer can send nesting deep enough that any recursive
-// walk of the tree (a copy, dump(), a destructor) overflows the stack, or a body too big to hold:
-// both are refused before a tree is built.
+// frames, the patch manifest). A hostile peer can send nesting deep enough that the parser
+// itself, a copy or dump() overflows the stack, or a body too big to hold: both are refused
+// before a tree is built.
 class BoundedJson
 {
 public:

@@ -69,11 +69,11 @@ protected:
 
     void setHeader(const QByteArray &name, const QByteArray &value);
 
+private:
     // Bodies up to this size are parsed where they arrive; larger ones on a worker thread, so the
     // interface thread (and the order intake on it) never waits for a big catalog or report.
     static constexpr qsizetype kInlineParseBytes = 256 * 1024;
 
-private:
     QNetworkRequest buildRequest(const QUrl &url, bool withContentType) const;
     static QCoro::Task<HttpResponse> finish(QNetworkReply *reply, QByteArray verb, QUrl url);
     QUrl resolve(const QString &path, const QueryItems &query) const;
