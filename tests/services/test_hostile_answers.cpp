@@ -63,6 +63,13 @@ private slots:
         QTest::newRow("65 levels") << nested(65, "[", "", "]") << true;
         QTest::newRow("64 levels") << nested(64, "[", "", "]") << false;
         QTest::newRow("brackets inside a string") << "{\"a\":\"" + QByteArray(100000, '[') + "\"}" << false;
+        QTest::newRow("brackets after an escaped quote")
+            << "{\"a\":\"\\\"" + QByteArray(100000, '[') + "\"}" << false;
+        QTest::newRow("brackets after an escaped backslash")
+            << "{\"a\":\"\\\\\",\"b\":" + nested(100000, "[", "", "]") + "}" << true;
+        // A catalog's shape: a long list of small objects reads in linear time.
+        QTest::newRow("300 000 objects in a list")
+            << "[" + QByteArray("{\"id\":1,\"nome\":\"Item\"},").repeated(300000) + "{}]" << false;
         // Announced by its length: refused before it is all received.
         QTest::newRow("over 32 MB") << "[" + QByteArray("1,").repeated(17 << 20) + "1]" << true;
         // Past the size parsed in place: read on a worker thread, same result.
