@@ -16,6 +16,7 @@ set(RIDODOR_ANOTAAI_HELP_URL "http://127.0.0.1:8787/ajuda/anotaai" CACHE STRING 
 set(RIDODOR_UPDATE_PUBLIC_KEY "" CACHE STRING "Ed25519 public key (hex) that signs installers")
 set(RIDODOR_PATCH_MANIFEST_URL "" CACHE STRING "Patch manifest address; empty means no patch source")
 set(RIDODOR_HTTP_TIMEOUT_MS "30000" CACHE STRING "Transfer time-out of every request, in ms")
+set(RIDODOR_HTTP_DEADLINE_MS "60000" CACHE STRING "Whole-transfer deadline of every request, in ms")
 set(RIDODOR_TIME_SCALE "1" CACHE STRING "Multiplies every delay of the behaviour")
 set(RIDODOR_APP_ID "br.com.ridodor.desktop" CACHE STRING "Reverse-domain application identifier")
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/bounded_json.h"
 #include "core/errors.h"
 #include "core/json_read.h"
 
@@ -36,9 +37,16 @@ inline void init()
     app = new QCoreApplication(argc, argv);
 }
 
+// Through the limits every outside answer goes through: a refusal there is a clean one.
 inline std::optional<Json> json(const uint8_t *data, size_t size)
 {
-    Json value = Json::parse(data, data + size, nullptr, false);
+    Json value;
+    try {
+        const auto *text = reinterpret_cast<const char *>(data);
+        value = BoundedJson::parse(text, text + size, BoundedJson::kAnswerMaxBytes, "entrada");
+    } catch (const JsonParseError &) {
+        return std::nullopt;
+    }
     if (value.is_discarded())
         return std::nullopt;
     return value;

@@ -141,6 +141,39 @@ private slots:
                 == 1);
     }
 
+    // A frame nested past any recursive walk, or too big to hold, is dropped unread; the link
+    // stays up and the next broadcast arrives.
+    void hostileFrameIsDropped_data()
+    {
+        QTest::addColumn<QByteArray>("order");
+        QTest::newRow("order with an array 60 000 deep")
+            << "{\"id\":999,\"status\":\"created\",\"items\":" + QByteArray(60000, '[') + QByteArray(60000, ']') + "}";
+        QTest::newRow("order of 5 MB")
+            << "{\"id\":999,\"status\":\"created\",\"observation\":\"" + QByteArray(5 << 20, 'x') + "\"}";
+    }
+    void hostileFrameIsDropped()
+    {
+        QFETCH(QByteArray, order);
+        std::vector<Json> messages;
+        RealtimeChannel *channel = joinedChannel(QStringLiteral("orders-1"), &messages);
+        QVERIFY(channel);
+        QSignalSpy lost(m_client.get(), &RealtimeClient::connectionLost);
+
+        // Raw string literals trip moc; plain ones it reads.
+        const QByteArray frame = "{\"topic\":\"realtime:orders-1\",\"event\":\"broadcast\",\"ref\":null,"
+                                 "\"payload\":{\"type\":\"broadcast\",\"event\":\"order_update\",\"payload\":"
+                                 + order + "}}";
+        const auto sent = m_server.request("POST", QStringLiteral("/__control/realtime/frame?topic=realtime:orders-1"),
+                                           frame, {{"content-type", "text/plain"}});
+        QCOMPARE(sent.status, 200);
+        JCOMPARE(sent.json["sent"], 1);
+
+        const Json next = createOrder("storefront");
+        QTRY_VERIFY(hasOrder(messages, next["id"]));
+        QVERIFY(!hasOrder(messages, 999));
+        QCOMPARE(lost.count(), 0);
+    }
+
     void removedChannelHearsNothing()
     {
         std::vector<Json> messages;

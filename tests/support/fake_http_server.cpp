@@ -19,11 +19,11 @@ FakeHttpServer::~FakeHttpServer()
     m_server.close();
 }
 
-bool FakeHttpServer::start() { return m_server.listen(QHostAddress::LocalHost, 0); }
+bool FakeHttpServer::start(const QHostAddress &address) { return m_server.listen(address, 0); }
 
 QString FakeHttpServer::url(const QString &prefix) const
 {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(prefix);
+    return QStringLiteral("http://%1:%2%3").arg(m_server.serverAddress().toString()).arg(port()).arg(prefix);
 }
 
 void FakeHttpServer::on(const QByteArray &method, const QString &path, Response response)
@@ -89,7 +89,11 @@ void FakeHttpServer::onReadyRead(QTcpSocket *socket)
                 continue;
             const QByteArray name = line.left(colon).trimmed().toLower();
             const QByteArray value = line.mid(colon + 1).trimmed();
-            request.headers.insert(name, value);
+            // Repeated fields read as one list, as a standard server joins them.
+            if (request.headers.contains(name))
+                request.headers[name] += ", " + value;
+            else
+                request.headers.insert(name, value);
             if (name == "content-length")
                 length = value.toLongLong();
         }
@@ -105,12 +109,27 @@ void FakeHttpServer::onReadyRead(QTcpSocket *socket)
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
         if (!response.contentType.isEmpty())
             out += "Content-Type: " + response.contentType + "\r\n";
+        for (const auto &[name, value] : response.headers)
+            out += name + ": " + value + "\r\n";
         out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
         if (response.cutAfter >= 0) {
             socket->write(out + response.body.left(response.cutAfter));
             socket->flush();
             socket->disconnectFromHost();
             return;
+        }
+        if (response.dripMs > 0) {
+            socket->write(out);
+            // Owned by the socket: a client that gives up and closes stops the drip.
+            auto *drip = new QTimer(socket);
+            connect(drip, &QTimer::timeout, socket, [socket, drip, body = response.body, sent = qsizetype(0)]() mutable {
+                if (sent < body.size())
+                    socket->write(body.mid(sent++, 1));
+                if (sent >= body.size())
+                    drip->deleteLater();
+            });
+            drip->start(response.dripMs);
+            continue;
         }
         if (response.delayMs > 0) {
             QTimer::singleShot(response.delayMs, socket, [socket, bytes = out + response.body] { socket->write(bytes); });

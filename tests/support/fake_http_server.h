@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QHostAddress>
+#include <QPair>
 #include <QTcpServer>
 #include <QUrl>
 #include <functional>
@@ -38,15 +40,28 @@ public:
         int cutAfter = -1;
         // Answer only after this many milliseconds.
         int delayMs = 0;
+        // Send the body one byte at a time, this many milliseconds apart.
+        int dripMs = 0;
+        // More header lines ("Location" of a redirect...).
+        QList<QPair<QByteArray, QByteArray>> headers = {};
+
+        // A redirect to `location` with an empty body.
+        static Response redirect(int status, const QString &location)
+        {
+            Response r{status, {}, {}};
+            r.headers.append({"Location", location.toUtf8()});
+            return r;
+        }
     };
     using Handler = std::function<Response(const Request &)>;
 
     explicit FakeHttpServer(QObject *parent = nullptr);
     ~FakeHttpServer() override;
 
-    bool start();
+    // On 127.0.0.1, or another loopback address (127.0.0.2 is another origin than 127.0.0.1).
+    bool start(const QHostAddress &address = QHostAddress::LocalHost);
     quint16 port() const { return m_server.serverPort(); }
-    // http://127.0.0.1:PORT + prefix
+    // http://ADDRESS:PORT + prefix
     QString url(const QString &prefix = QStringLiteral("/")) const;
 
     // Answers for METHOD path: queued answers are used once each, in order; the last one repeats.

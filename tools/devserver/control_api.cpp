@@ -168,6 +168,13 @@ void ControlApi::addRoutes(HttpRouter &router)
     router.add("POST", "/__control/realtime/close", [this](HttpRequest &) {
         return HttpReply::json(200, {{"closed", m_context.hub->closeAll()}});
     });
+    // The body is the frame, never parsed here: it may be nested deeper than any parser takes.
+    router.add("POST", "/__control/realtime/frame", [this](HttpRequest &r) {
+        const QString topic = r.queryValue(QStringLiteral("topic"));
+        if (topic.isEmpty())
+            return HttpReply::message(422, "Informe o tópico (?topic=realtime:...).");
+        return HttpReply::json(200, {{"sent", m_context.hub->sendRaw(topic.toStdString(), QString::fromUtf8(r.body))}});
+    });
     router.add("GET", "/__control/realtime", [this](HttpRequest &) {
         return HttpReply::json(200, {{"connections", m_context.hub->describe()}});
     });

@@ -132,6 +132,18 @@ int PhoenixHub::broadcast(const std::string &topic, const std::string &event, co
     return sent;
 }
 
+int PhoenixHub::sendRaw(const std::string &topic, const QString &text)
+{
+    int sent = 0;
+    for (auto &c : m_connections) {
+        if (!c->topics.count(topic))
+            continue;
+        c->socket->sendTextMessage(text);
+        ++sent;
+    }
+    return sent;
+}
+
 int PhoenixHub::closeAll()
 {
     const int count = static_cast<int>(m_connections.size());

@@ -23,6 +23,9 @@ public:
     void accept(std::unique_ptr<QWebSocket> socket);
     // Sends {"type":"broadcast","event":event,"payload":payload} to every member of the topic.
     int broadcast(const std::string &topic, const std::string &event, const Json &payload);
+    // Sends the text as it is, unread, to every member of the topic: frames no real service
+    // would build (hostile nesting, huge payloads) for the client's tests.
+    int sendRaw(const std::string &topic, const QString &text);
     int closeAll();
     Json describe() const; // connections and their topics, for the control endpoints
 

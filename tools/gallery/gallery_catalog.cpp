@@ -43,11 +43,14 @@ void catStartHangingLoad()
         return;
     const QByteArray backend = qgetenv("RIDODOR_BACKEND_URL");
     const QByteArray timeout = qgetenv("RIDODOR_HTTP_TIMEOUT_MS");
+    const QByteArray deadline = qgetenv("RIDODOR_HTTP_DEADLINE_MS");
     qputenv("RIDODOR_BACKEND_URL", QStringLiteral("http://127.0.0.1:%1/api/").arg(silent->serverPort()).toUtf8());
     qputenv("RIDODOR_HTTP_TIMEOUT_MS", "86400000");
+    qputenv("RIDODOR_HTTP_DEADLINE_MS", "86400000");
     runDetached(CatalogController::instance()->doGetCatalog(), QStringLiteral("galeria"));
     qputenv("RIDODOR_BACKEND_URL", backend);
     qputenv("RIDODOR_HTTP_TIMEOUT_MS", timeout);
+    qputenv("RIDODOR_HTTP_DEADLINE_MS", deadline);
 }
 
 void catSignedIn(bool editor)

@@ -123,13 +123,16 @@ void scLoad(bool withRows, bool hang)
     ScBackend::shared().answer(coupons, schedules, hang);
     const QByteArray backend = qgetenv("RIDODOR_BACKEND_URL");
     const QByteArray timeout = qgetenv("RIDODOR_HTTP_TIMEOUT_MS");
+    const QByteArray deadline = qgetenv("RIDODOR_HTTP_DEADLINE_MS");
     qputenv("RIDODOR_BACKEND_URL", ScBackend::shared().url());
     qputenv("RIDODOR_HTTP_TIMEOUT_MS", "86400000");
+    qputenv("RIDODOR_HTTP_DEADLINE_MS", "86400000");
     auto controller = CatalogController::instance();
     runDetached(controller->doGetCoupons(), QStringLiteral("galeria"));
     runDetached(controller->doGetAvailabilities(), QStringLiteral("galeria"));
     qputenv("RIDODOR_BACKEND_URL", backend);
     qputenv("RIDODOR_HTTP_TIMEOUT_MS", timeout);
+    qputenv("RIDODOR_HTTP_DEADLINE_MS", deadline);
     if (!hang)
         (void)QTest::qWaitFor([controller] { return !controller->loadingCoupons() && !controller->loadingAvailabilities(); }, 5000);
 }

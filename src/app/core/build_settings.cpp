@@ -67,6 +67,13 @@ int httpTimeoutMs()
     return ok && value > 0 ? value : 30000;
 }
 
+int httpDeadlineMs()
+{
+    bool ok = false;
+    const int value = setting("RIDODOR_HTTP_DEADLINE_MS", kHttpDeadlineMs).toInt(&ok);
+    return ok && value > 0 ? value : 60000;
+}
+
 double timeScale()
 {
     bool ok = false;

@@ -20,7 +20,10 @@ QString entregasSiteUrl();
 QString anotaAiHelpUrl();
 QString updatePublicKey();
 QString patchManifestUrl();
+// Inactivity time-out of a transfer.
 int httpTimeoutMs();
+// Whole-transfer deadline: a server that drips bytes resets the inactivity time-out forever.
+int httpDeadlineMs();
 double timeScale();
 QString appId();
 QString version();

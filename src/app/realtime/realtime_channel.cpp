@@ -99,7 +99,7 @@ void RealtimeChannel::retryJoin(const QString &why)
     m_rejoin.start(Timing::scaled(delay));
 }
 
-void RealtimeChannel::onFrame(const Json &frame)
+void RealtimeChannel::onFrame(Json frame)
 {
     if (!m_wanted)
         return;
@@ -108,7 +108,9 @@ void RealtimeChannel::onFrame(const Json &frame)
     // Frames of an earlier membership (before a rejoin) are stale.
     if (joinRef.is_string() && QString::fromStdString(joinRef.get<std::string>()) != m_joinRef)
         return;
-    const Json payload = frame.value("payload", Json());
+    Json payload;
+    if (const auto it = frame.find("payload"); it != frame.end())
+        payload = std::move(*it);
     if (event == "phx_reply") {
         const Json ref = frame.value("ref", Json());
         if (ref.is_string() && QString::fromStdString(ref.get<std::string>()) == m_joinRef

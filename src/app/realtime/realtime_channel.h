@@ -49,7 +49,8 @@ private:
     void leave();
     void onSocketOpen();
     void onSocketLost();
-    void onFrame(const Json &frame);
+    // Takes the frame over: its payload moves on to the handlers, never copied.
+    void onFrame(Json frame);
     void onJoinReply(const Json &payload);
     void onBroadcast(const Json &payload);
     void retryJoin(const QString &why);

@@ -1,5 +1,7 @@
 #include "realtime_client.h"
 
+#include "core/bounded_json.h"
+#include "core/errors.h"
 #include "core/log.h"
 #include "core/timing.h"
 #include "realtime_channel.h"
@@ -219,7 +221,16 @@ void RealtimeClient::onHeartbeatTick()
 
 void RealtimeClient::onText(const QString &text)
 {
-    const Json frame = Json::parse(text.toStdString(), nullptr, false);
+    Json frame;
+    try {
+        // Each UTF-16 unit is at least one UTF-8 byte: a longer text is over the limit unread.
+        if (std::size_t(text.size()) > BoundedJson::kFrameMaxBytes)
+            throw JsonParseError(QStringLiteral("quadro"), QStringLiteral("acima do limite de tamanho"));
+        frame = BoundedJson::parse(text.toUtf8(), BoundedJson::kFrameMaxBytes, "quadro");
+    } catch (const JsonParseError &error) {
+        qCWarning(lcRealtime).noquote() << "quadro de tempo real recusado:" << error.what();
+        return;
+    }
     if (frame.is_discarded() || !frame.is_object() || !frame.contains("topic") || !frame["topic"].is_string()
         || !frame.contains("event") || !frame["event"].is_string()) {
         qCWarning(lcRealtime) << "quadro de tempo real ilegível descartado:" << text.left(200);
@@ -237,7 +248,7 @@ void RealtimeClient::onText(const QString &text)
     const QString qtopic = QString::fromStdString(topic);
     for (RealtimeChannel *c : channels()) {
         if (c->topic() == qtopic) {
-            c->onFrame(frame);
+            c->onFrame(std::move(frame));
             return;
         }
     }

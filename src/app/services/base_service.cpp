@@ -1,17 +1,21 @@
 #include "base_service.h"
 
+#include "core/bounded_json.h"
 #include "core/build_settings.h"
 #include "core/errors.h"
 #include "network_access.h"
 #include "core/log.h"
 #include "repositories/global_state.h"
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QThread>
+#include <QTimer>
+#include <QtConcurrentRun>
 
 QString HttpResponse::message() const
 {
@@ -86,29 +90,98 @@ QNetworkRequest BaseService::buildRequest(const QUrl &url, bool withContentType)
         request.setRawHeader(name, value);
     }
     request.setTransferTimeout(BuildSettings::httpTimeoutMs());
-    if (!m_followRedirects)
+    // Qt carries raw headers across origins when it follows a redirect, the bearer included.
+    if (hasBearer())
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     return request;
 }
 
-HttpResponse BaseService::readReply(QNetworkReply &reply, const QByteArray &verb, const QUrl &url)
+namespace {
+struct ParsedBody {
+    Json json;
+    bool isJson = false;
+    // Set when the body is over the limits.
+    std::optional<JsonParseError> refused;
+};
+
+// Behind a pointer: the future hands its result out by copy, and a copy of a big tree is the
+// very work the worker thread is there to keep off the interface thread.
+std::shared_ptr<ParsedBody> parseBody(const QByteArray &body)
 {
+    auto parsed = std::make_shared<ParsedBody>();
+    try {
+        parsed->json = BoundedJson::parse(body, BoundedJson::kAnswerMaxBytes, "resposta");
+    } catch (const JsonParseError &error) {
+        parsed->refused = error;
+        return parsed;
+    }
+    parsed->isJson = !parsed->json.is_discarded();
+    if (!parsed->isJson)
+        parsed->json = nullptr;
+    return parsed;
+}
+} // namespace
+
+QCoro::Task<HttpResponse> BaseService::finish(QNetworkReply *reply, QByteArray verb, QUrl url)
+{
+    struct Watch {
+        bool pastDeadline = false;
+        bool tooBig = false;
+    };
+    const auto watch = std::make_shared<Watch>();
+    // Owned by the reply: abort() finishes the reply at once, this coroutine resumes inside the
+    // timer's own signal and must not destroy it there.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, watch] {
+        watch->pastDeadline = true;
+        reply->abort();
+    });
+    // Refused as soon as the announced or received size passes the limit, before it is all held.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, watch](qint64 received, qint64 total) {
+        if (!watch->tooBig && std::max(received, total) > qint64(BoundedJson::kAnswerMaxBytes)) {
+            watch->tooBig = true;
+            reply->abort();
+        }
+    });
+    deadline->start(BuildSettings::httpDeadlineMs());
+    if (!reply->isFinished())
+        co_await reply;
+    deadline->stop();
+
+    const QString where = QString::fromLatin1(verb) + QLatin1Char(' ') + url.toString(QUrl::RemoveQuery);
+    if (watch->tooBig) {
+        qCInfo(lcHttp).noquote() << where << "recusada: resposta acima do limite";
+        throw JsonParseError(QStringLiteral("resposta"), QStringLiteral("acima do limite de %1 bytes")
+                                                             .arg(qulonglong(BoundedJson::kAnswerMaxBytes)));
+    }
+    if (watch->pastDeadline) {
+        qCInfo(lcHttp).noquote() << where << "falhou: prazo total esgotado";
+        throw TransportError(QStringLiteral("Transfer deadline of %1 ms exceeded").arg(BuildSettings::httpDeadlineMs()),
+                             QStringLiteral("O servidor demorou demais para responder."));
+    }
     // A reset or time-out after the headers leaves a status and a cut body: still a failure.
-    if (failedInTransport(reply)) {
-        qCInfo(lcHttp).noquote() << verb << url.toString(QUrl::RemoveQuery) << "falhou:" << reply.errorString();
-        throw transportErrorOf(reply);
+    if (failedInTransport(*reply)) {
+        qCInfo(lcHttp).noquote() << where << "falhou:" << reply->errorString();
+        throw transportErrorOf(*reply);
     }
 
     HttpResponse response;
-    response.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    response.body = reply.readAll();
-    response.json = Json::parse(response.body.constData(), response.body.constData() + response.body.size(), nullptr,
-                                false);
-    response.isJson = !response.json.is_discarded();
-    if (!response.isJson)
-        response.json = nullptr;
-    qCDebug(lcHttp).noquote() << verb << url.toString(QUrl::RemoveQuery) << "->" << response.status;
-    return response;
+    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.body = reply->readAll();
+    std::shared_ptr<ParsedBody> parsed;
+    if (response.body.size() <= kInlineParseBytes)
+        parsed = parseBody(response.body);
+    else
+        parsed = co_await QtConcurrent::run([body = response.body] { return parseBody(body); });
+    if (parsed->refused) {
+        qCInfo(lcHttp).noquote() << where << "->" << response.status << "recusada:" << parsed->refused->problem;
+        throw *parsed->refused;
+    }
+    response.json = std::move(parsed->json);
+    response.isJson = parsed->isJson;
+    qCDebug(lcHttp).noquote() << where << "->" << response.status;
+    co_return response;
 }
 
 QCoro::Task<HttpResponse> BaseService::send(QByteArray verb, QString path, QueryItems query,
@@ -121,8 +194,7 @@ QCoro::Task<HttpResponse> BaseService::send(QByteArray verb, QString path, Query
 
     ReplyPtr reply(body ? sharedNetworkAccess().sendCustomRequest(request, verb, *body)
                         : sharedNetworkAccess().sendCustomRequest(request, verb));
-    co_await reply.get();
-    co_return readReply(*reply, verb, url);
+    co_return co_await finish(reply.get(), std::move(verb), url);
 }
 
 QCoro::Task<HttpResponse> BaseService::postMultipart(QString path, std::unique_ptr<QHttpMultiPart> form)
@@ -133,8 +205,7 @@ QCoro::Task<HttpResponse> BaseService::postMultipart(QString path, std::unique_p
     ReplyPtr reply(sharedNetworkAccess().post(request, form.get()));
     // The reply reads the parts while it sends them; it owns them from here on.
     form.release()->setParent(reply.get());
-    co_await reply.get();
-    co_return readReply(*reply, QByteArrayLiteral("POST"), url);
+    co_return co_await finish(reply.get(), QByteArrayLiteral("POST"), url);
 }
 
 QCoro::Task<HttpResponse> BaseService::get(QString path, QueryItems query)

@@ -32,7 +32,10 @@ using QueryItems = QList<QPair<QString, QString>>;
 
 // Base of every HTTP client: base address, JSON headers, the bearer rule fixed at construction.
 // Any HTTP status is a completed response; only the link failing throws (TransportError), also
-// when it fails after the status line arrived.
+// when it fails after the status line arrived or outlives the whole-transfer deadline. A body
+// over the answer limit or nested too deep throws JsonParseError.
+// A call that carries a bearer never follows a redirect: the 3xx comes back as the answer, so
+// the token cannot be taken to another host.
 class BaseService
 {
 public:
@@ -65,16 +68,16 @@ protected:
     static const Json &dataOf(const HttpResponse &response);
 
     void setHeader(const QByteArray &name, const QByteArray &value);
-    // Off for calls that carry a secret meant for one host: a redirect then comes back as the
-    // 3xx answer instead of taking the headers elsewhere.
-    void setFollowRedirects(bool follow) { m_followRedirects = follow; }
 
 private:
+    // Bodies up to this size are parsed where they arrive; larger ones on a worker thread, so the
+    // interface thread (and the order intake on it) never waits for a big catalog or report.
+    static constexpr qsizetype kInlineParseBytes = 256 * 1024;
+
     QNetworkRequest buildRequest(const QUrl &url, bool withContentType) const;
-    static HttpResponse readReply(QNetworkReply &reply, const QByteArray &verb, const QUrl &url);
+    static QCoro::Task<HttpResponse> finish(QNetworkReply *reply, QByteArray verb, QUrl url);
     QUrl resolve(const QString &path, const QueryItems &query) const;
 
     QUrl m_baseUrl;
     QList<QPair<QByteArray, QByteArray>> m_headers;
-    bool m_followRedirects = true;
 };

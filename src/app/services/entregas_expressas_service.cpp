@@ -6,7 +6,6 @@
 EntregasExpressasService::EntregasExpressasService(std::optional<QString> baseUrl)
     : BaseService(baseUrl.value_or(BuildSettings::entregasUrl()), false)
 {
-    setFollowRedirects(false);
 }
 
 QCoro::Task<bool> EntregasExpressasService::checkToken(QString token)

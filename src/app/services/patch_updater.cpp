@@ -1,6 +1,7 @@
 #include "patch_updater.h"
 
 #include "core/app_paths.h"
+#include "core/bounded_json.h"
 #include "core/build_settings.h"
 #include "core/errors.h"
 #include "file_download.h"
@@ -48,7 +49,7 @@ QCoro::Task<std::optional<PatchUpdater::Manifest>> PatchUpdater::fetchManifest()
     if (m_manifestUrl.trimmed().isEmpty())
         co_return std::nullopt;
     const QByteArray body = co_await FileDownload::bytes(QUrl(m_manifestUrl));
-    const Json json = Json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    const Json json = BoundedJson::parse(body, BoundedJson::kAnswerMaxBytes, "manifesto");
     co_return Manifest::fromJson(json);
 }
 
