@@ -126,16 +126,35 @@ private slots:
         QCOMPARE(m_server.requestsTo(QStringLiteral("/api/moved")).size(), 1);
     }
 
-    // Without a bearer nothing changes: a moved address is still followed.
-    void callWithoutBearerFollows()
+    // Without a bearer a moved address is followed on its own origin only: a form body (a
+    // password, the iFood client secret, a refresh token) is never posted to another host.
+    void callWithoutBearerStaysOnItsOrigin_data()
     {
-        m_elsewhere.onJson("GET", QStringLiteral("/catch"), 200, R"({"ok":true})");
-        m_server.on("GET", QStringLiteral("/api/moved"),
-                    FakeHttpServer::Response::redirect(302, m_elsewhere.url(QStringLiteral("/catch"))));
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("sameOrigin");
+        for (const int status : {302, 307, 308}) {
+            QTest::addRow("%d, same origin", status) << status << true;
+            QTest::addRow("%d, another host", status) << status << false;
+        }
+    }
+    void callWithoutBearerStaysOnItsOrigin()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, sameOrigin);
+        FakeHttpServer &target = sameOrigin ? m_server : m_elsewhere;
+        target.onJson("POST", QStringLiteral("/catch"), 200, R"({"ok":true})");
+        target.onJson("GET", QStringLiteral("/catch"), 200, R"({"ok":true})");
+        m_server.on("POST", QStringLiteral("/api/moved"),
+                    FakeHttpServer::Response::redirect(status, target.url(QStringLiteral("/catch"))));
         HostileProbeService service(std::nullopt, false);
-        const HttpResponse response = TestTasks::run(service.fetch(QStringLiteral("moved")));
-        QCOMPARE(response.status, 200);
-        QCOMPARE(m_elsewhere.requestsTo(QStringLiteral("/catch")).size(), 1);
+        if (sameOrigin) {
+            QCOMPARE(TestTasks::run(service.send(QStringLiteral("moved"))).status, 200);
+            QCOMPARE(target.requestsTo(QStringLiteral("/catch")).size(), 1);
+        } else {
+            // Refused as a failed transfer: the caller's retry or error notice takes over.
+            QVERIFY_THROWS_EXCEPTION(TransportError, TestTasks::run(service.send(QStringLiteral("moved"))));
+            QVERIFY(target.requests().isEmpty());
+        }
     }
 
     // One byte every 50 ms never trips the 300 ms inactivity time-out; the whole-transfer

@@ -90,9 +90,11 @@ QNetworkRequest BaseService::buildRequest(const QUrl &url, bool withContentType)
         request.setRawHeader(name, value);
     }
     request.setTransferTimeout(BuildSettings::httpTimeoutMs());
-    // Qt carries raw headers across origins when it follows a redirect, the bearer included.
-    if (hasBearer())
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // Qt carries raw headers across origins when it follows a redirect, the bearer included; a
+    // 307/308 carries the body too, and bodies hold passwords, the iFood client secret and
+    // refresh tokens. Bearer calls follow nothing; the others stay on their own origin.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         hasBearer() ? QNetworkRequest::ManualRedirectPolicy : QNetworkRequest::SameOriginRedirectPolicy);
     return request;
 }
 

@@ -1,5 +1,6 @@
 #include "token_refresh_flight.h"
 
+#include <QCoroSignal>
 #include <QHash>
 #include <memory>
 
