@@ -436,8 +436,9 @@ private slots:
                 return FakeHttpServer::Response{r.method == "PATCH" ? 204 : 404, {}};
             });
         };
-        // The notices must outlive the checks.
-        Timing::setScale(1.0);
+        // The notices must outlive the checks, at valgrind's pace too; nothing here waits on the
+        // loop's own delays.
+        Timing::setScale(100.0);
         const auto restoreScale = qScopeGuard([] {
             Timing::setScale(0.001);
             AppPaths::failWritesForTesting(0);

@@ -43,7 +43,9 @@ QJsonObject FileStorageBackend::readMap()
 void FileStorageBackend::setAside(const QString &why)
 {
     m_setAside = AppPaths::setAside(m_path);
-    m_lost = true;
+    // Told once, even when the file could not be moved and trips every read.
+    if (!m_lostTold)
+        m_lost = m_lostTold = true;
     // The reason only: the contents may hold tokens.
     qCWarning(lcStorage).noquote() << "arquivo de armazenamento ilegível posto de lado:"
                                    << (m_setAside.isEmpty() ? QStringLiteral("(removido)") : QFileInfo(m_setAside).fileName())

@@ -34,4 +34,5 @@ private:
     QString m_path;
     QString m_setAside;
     bool m_lost = false;
+    bool m_lostTold = false;
 };
