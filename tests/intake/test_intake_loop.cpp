@@ -4,6 +4,7 @@
 #include "helpers/app_toasts.h"
 #include "helpers/toast_card.h"
 #include "repositories/event_journal.h"
+#include "repositories/user_repository.h"
 #include "run_task.h"
 #include "test_env.h"
 
@@ -424,6 +425,9 @@ private slots:
         QFETCH(QList<QByteArray>, polls);
         QFETCH(QString, ackPath);
         QFETCH(QStringList, ids);
+        // This case drives every poll itself: the polling timer an earlier case left running
+        // (its clean-up only drops the user) goes with a real sign-out.
+        TestTasks::run(UserRepository::setUserData(nullptr));
         auto polled = connection(10, ProviderEnum(ProviderEnum::Value(marketplace)), QStringLiteral("at"),
                                  pinnedNow().addSecs(3600));
         polled->shouldPoll = true;
@@ -458,7 +462,7 @@ private slots:
         AppPaths::failWritesForTesting(ENOSPC);
         TestTasks::run(OrderIntake::polling());
         TestTasks::run(OrderIntake::polling());
-        QVERIFY(m_server.requestsTo(pollPath).size() >= 2);
+        QCOMPARE(m_server.requestsTo(pollPath).size(), 2);
         QVERIFY(m_server.requestsTo(ackPath).isEmpty());
         QVERIFY(eventsQueue().value().isEmpty());
         QVERIFY(intake->journal()->pending().isEmpty());
@@ -468,10 +472,8 @@ private slots:
         script(polls[1]);
         AppPaths::failWritesForTesting(0);
         TestTasks::run(OrderIntake::polling());
-        // (A leftover polling timer may poll again meanwhile: events already queued are
-        // acknowledged again, as before.)
         const auto acks = m_server.requestsTo(ackPath);
-        QVERIFY(!acks.isEmpty());
+        QCOMPARE(acks.size(), 1);
         QStringList journalled;
         for (const Event &e : EventJournal(1).pending())
             journalled << e.id;
