@@ -1,5 +1,5 @@
 // A storage file of any content -> the file back end's read: a corrupt or foreign file gives no
-// value, never an error or a crash.
+// value (the file set aside), never an error or a crash.
 #include "fuzz_support.h"
 #include "repositories/file_storage_backend.h"
 
@@ -34,5 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         }
     }
+    // A file that does not read is set aside beside itself: one per run would pile up.
+    if (!backend.setAsidePath().isEmpty())
+        QFile::remove(backend.setAsidePath());
     return 0;
 }

@@ -89,6 +89,26 @@ private slots:
         Timing::setScale(0.001);
     }
 
+    // The storage file was damaged (a disk fault, a cut power): the start finds nobody, and the
+    // sign-in page says once that the saved sign-in is gone.
+    void lostSignInIsToldOnce()
+    {
+        QFile damaged(m_env.storagePath());
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        // Not a raw string: moc loses track of a class after one with unbalanced brackets.
+        damaged.write("{\"user\":\"{\\\"id\\\":1,\\\"name\\\":\\\"Ma");
+        damaged.close();
+        QVERIFY(!TestTasks::run(UserRepository::getUserData()));
+
+        LoginPage *page = m_window->openLogin();
+        auto *notice = page->findChild<QLabel *>(QStringLiteral("loginLostSignIn"));
+        QVERIFY(notice);
+        QTRY_VERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QStringLiteral("Não foi possível ler a sessão salva neste computador e ela foi perdida. "
+                                                "Entre novamente."));
+        QVERIFY(!m_window->openLogin()->findChild<QLabel *>(QStringLiteral("loginLostSignIn")));
+    }
+
     void signInSendsWhatWasTypedAndStoresTheUser()
     {
         m_server.onJson("POST", "/api/login", 200, kOwner);

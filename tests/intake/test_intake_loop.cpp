@@ -1,10 +1,18 @@
 #include "test_registry.h"
 #include "intake_fixture.h"
+#include "core/app_paths.h"
+#include "helpers/app_toasts.h"
+#include "helpers/toast_card.h"
 #include "repositories/event_journal.h"
+#include "repositories/user_repository.h"
 #include "run_task.h"
 #include "test_env.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QWidget>
+#include <cerrno>
 #include <QSignalSpy>
 #include <csignal>
 #include <QTest>
@@ -377,6 +385,113 @@ private slots:
         QVERIFY2(stored.value("status", Json()) == Json("created"), stored.dump().c_str());
         QVERIFY2(stored.value("provider_id", Json()) == Json(7), stored.dump().c_str());
         QTRY_VERIFY(intake->journal()->pending().isEmpty());
+        emit recorder.gate.closeAll();
+    }
+
+    // With the data folder full, a poll is acknowledged to nobody: the marketplace keeps the
+    // events and delivers them again, and the operator hears of it once per episode. Once the
+    // journal can be written the next poll keeps and acknowledges them.
+    void unjournalledPollIsNotAcknowledged_data()
+    {
+        QTest::addColumn<int>("marketplace");
+        QTest::addColumn<QString>("pollPath");
+        QTest::addColumn<QList<QByteArray>>("polls"); // the body of each phase: full, writable, full again
+        QTest::addColumn<QString>("ackPath");
+        QTest::addColumn<QStringList>("ids"); // events of the first body
+        const auto ifood = [](const char *id) {
+            return QStringLiteral(R"({"id":"%1","code":"PLC","orderId":"o-%1","createdAt":"2026-12-14T18:40:00Z"})")
+                .arg(QLatin1String(id))
+                .toUtf8();
+        };
+        QTest::newRow("iFood") << int(ProviderEnum::ifood) << QStringLiteral("/ifood/events/v1.0/events:polling")
+                               << QList<QByteArray>{"[" + ifood("e1") + "," + ifood("e2") + "]",
+                                                    "[" + ifood("e1") + "," + ifood("e2") + "]",
+                                                    "[" + ifood("e3") + "]"}
+                               << QStringLiteral("/ifood/events/v1.0/events/acknowledgment") << QStringList{"e1", "e2"};
+        const auto dm = [](const char *id) {
+            return QStringLiteral(R"({"docs":[{"id":"%1","status":"OPEN","stage":"WAITING_COMPANY",)"
+                                  R"("created_at":"2026-12-14T18:40:00Z","updated_at":"2026-12-14T18:41:00Z"}]})")
+                .arg(QLatin1String(id))
+                .toUtf8();
+        };
+        QTest::newRow("Delivery Much") << int(ProviderEnum::deliverymuch) << QStringLiteral("/dm/orders")
+                                       << QList<QByteArray>{dm("dq1"), dm("dq1"), dm("dq2")}
+                                       << QStringLiteral("/dm/orders/dq1/receive") << QStringList{"dq1"};
+    }
+    void unjournalledPollIsNotAcknowledged()
+    {
+        QFETCH(int, marketplace);
+        QFETCH(QString, pollPath);
+        QFETCH(QList<QByteArray>, polls);
+        QFETCH(QString, ackPath);
+        QFETCH(QStringList, ids);
+        // This case drives every poll itself: the polling timer an earlier case left running
+        // (its clean-up only drops the user) goes with a real sign-out.
+        TestTasks::run(UserRepository::setUserData(nullptr));
+        auto polled = connection(10, ProviderEnum(ProviderEnum::Value(marketplace)), QStringLiteral("at"),
+                                 pinnedNow().addSecs(3600));
+        polled->shouldPoll = true;
+        signIn({polled});
+        const auto script = [&](const QByteArray &body) {
+            m_server.reset();
+            m_server.onJson("GET", pollPath, 200, body);
+            m_server.on("POST", QStringLiteral("/ifood/events/v1.0/events/acknowledgment"), {202, {}});
+            m_server.setFallback([](const FakeHttpServer::Request &r) {
+                return FakeHttpServer::Response{r.method == "PATCH" ? 204 : 404, {}};
+            });
+        };
+        // The notices must outlive the checks, at valgrind's pace too; nothing here waits on the
+        // loop's own delays.
+        Timing::setScale(100.0);
+        const auto restoreScale = qScopeGuard([] {
+            Timing::setScale(0.001);
+            AppPaths::failWritesForTesting(0);
+        });
+        QWidget root;
+        AppToasts::installOn(&root);
+        const auto notices = [&root] {
+            int n = 0;
+            for (const ToastCard *card : root.findChildren<ToastCard *>())
+                n += card->title() == QStringLiteral("Sem espaço em disco: pedidos não podem ser guardados");
+            return n;
+        };
+        Recorder recorder;
+        auto intake = startIntake(recorder);
+
+        script(polls[0]);
+        AppPaths::failWritesForTesting(ENOSPC);
+        TestTasks::run(OrderIntake::polling());
+        TestTasks::run(OrderIntake::polling());
+        QCOMPARE(m_server.requestsTo(pollPath).size(), 2);
+        QVERIFY(m_server.requestsTo(ackPath).isEmpty());
+        QVERIFY(eventsQueue().value().isEmpty());
+        QVERIFY(intake->journal()->pending().isEmpty());
+        QCOMPARE(QDir(AppPaths::dataFolder()).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
+        QCOMPARE(notices(), 1);
+
+        script(polls[1]);
+        AppPaths::failWritesForTesting(0);
+        TestTasks::run(OrderIntake::polling());
+        const auto acks = m_server.requestsTo(ackPath);
+        QCOMPARE(acks.size(), 1);
+        QStringList journalled;
+        for (const Event &e : EventJournal(1).pending())
+            journalled << e.id;
+        journalled.sort();
+        QCOMPARE(journalled, ids);
+        for (const QString &id : ids) {
+            QVERIFY(loopFindEvent(id));
+            if (marketplace == int(ProviderEnum::ifood))
+                QVERIFY(acks[0].body.contains(id.toUtf8()));
+        }
+
+        // A new episode is told again.
+        script(polls[2]);
+        AppPaths::failWritesForTesting(ENOSPC);
+        TestTasks::run(OrderIntake::polling());
+        QCOMPARE(notices(), 2);
+        QVERIFY(m_server.requestsTo(QStringLiteral("/ifood/events/v1.0/events/acknowledgment")).isEmpty());
+        QVERIFY(m_server.requestsTo(QStringLiteral("/dm/orders/dq2/receive")).isEmpty());
         emit recorder.gate.closeAll();
     }
 

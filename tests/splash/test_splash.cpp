@@ -1,6 +1,9 @@
 #include "test_registry.h"
 #include "controllers/splash_controller.h"
+#include "core/app_paths.h"
 #include "core/run_detached.h"
+#include "helpers/app_toasts.h"
+#include "helpers/toast_card.h"
 #include "printing/impressoras.h"
 #include "fake_http_server.h"
 #include "repositories/global_state.h"
@@ -9,7 +12,11 @@
 #include "run_task.h"
 #include "test_env.h"
 
+#include <QDir>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QWidget>
+#include <cerrno>
 #include <QTimer>
 #include <QTest>
 
@@ -165,6 +172,56 @@ private slots:
             names << p->description();
         QCOMPARE(names, loaded);
         TestTasks::run(LocalStorage::instance().remove(QStringLiteral("printers")));
+    }
+
+    // A full disk or a read-only data folder is no network error: the start does not ask the
+    // backend again and again behind the splash, it says what is wrong and what to do, and goes
+    // on with what it learned (held for this run).
+    void localWriteFailureIsToldAndTheStartGoesOn_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("verifyStatus");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("advice");
+        using T = SplashController::Target;
+        QTest::newRow("disk full, valid sign-in") << int(ENOSPC) << 200 << int(T::home) << "Libere espaço no disco.";
+        QTest::newRow("disk full, refused sign-in") << int(ENOSPC) << 401 << int(T::login) << "Libere espaço no disco.";
+        QTest::newRow("read-only folder") << int(EROFS) << 200 << int(T::home) << "Confira as permissões da pasta.";
+    }
+    void localWriteFailureIsToldAndTheStartGoesOn()
+    {
+        QFETCH(int, error);
+        QFETCH(int, verifyStatus);
+        QFETCH(int, target);
+        QFETCH(QString, advice);
+        m_server.reset();
+        storeUser(true);
+        m_server.onJson("GET", "/api/settings", 200, R"({"update_available":false,"support_url":"https:\/\/ajuda.example\/"})");
+        const QByteArray verifyBody = verifyStatus == 200 ? QByteArray("{\"data\":") + kUser + "}" : QByteArray(R"({"message":"Não autenticado"})");
+        m_server.onJson("POST", "/api/user/verify", verifyStatus, verifyBody);
+        QWidget root;
+        AppToasts::installOn(&root);
+        // The notice must outlive the checks.
+        Timing::setScale(1.0);
+        AppPaths::failWritesForTesting(error);
+        const auto restore = qScopeGuard([] {
+            AppPaths::failWritesForTesting(0);
+            Timing::setScale(0.001);
+        });
+
+        QCOMPARE(int(runSplash()), target);
+        QCOMPARE(m_server.requestsTo(QStringLiteral("/api/settings")).size(), 1);
+        QCOMPARE(settings().value().supportUrl, std::optional<QUrl>(QUrl(QStringLiteral("https://ajuda.example/"))));
+        QCOMPARE(bool(currentUser().value()), target == int(SplashController::Target::home));
+        if (currentUser().value())
+            QVERIFY(currentUser().value()->authenticated);
+        // Settings and sign-in both failed to be stored: one notice stays.
+        QTRY_COMPARE(root.findChildren<ToastCard *>().size(), 1);
+        const auto notices = root.findChildren<ToastCard *>();
+        QCOMPARE(notices.first()->kind(), ToastCard::Kind::error);
+        QCOMPARE(notices.first()->title(), SplashController::localFailureTitle());
+        QVERIFY2(notices.first()->description().contains(advice), qPrintable(notices.first()->description()));
+        QCOMPARE(QDir(AppPaths::dataFolder()).entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
     }
 
     void statusTextsFollowTheSteps()

@@ -1,6 +1,7 @@
 // The journal of acknowledged, unhandled marketplace events: private, per user, readable after a
 // crash, and set aside (not fatal) when it does not read.
 #include "test_registry.h"
+#include "core/app_paths.h"
 #include "core/error_reporter.h"
 #include "core/errors.h"
 #include "core/timing.h"
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTest>
+#include <cerrno>
 #include <sys/stat.h>
 
 namespace {
@@ -157,20 +159,44 @@ private slots:
         QCOMPARE(journalIds(EventJournal(2).pending()), QStringList({"bruno-1"}));
     }
 
-    void failedWriteKeepsEventsForTheNextOne()
+    // Events whose adding failed were not acknowledged, so the marketplace still has them: the
+    // journal drops them again, and the failed write leaves no temp file to keep a disk full.
+    void failedAddLeavesTheJournalAsItWas_data()
     {
+        QTest::addColumn<bool>("blockTemp"); // a folder where the temp file goes: fails even for root
+        QTest::addColumn<int>("injected");
+        QTest::addColumn<int>("systemError");
+        QTest::newRow("temp path taken") << true << 0 << int(EISDIR);
+        QTest::newRow("disk full") << false << int(ENOSPC) << int(ENOSPC);
+        QTest::newRow("read-only folder") << false << int(EROFS) << int(EROFS);
+    }
+    void failedAddLeavesTheJournalAsItWas()
+    {
+        QFETCH(bool, blockTemp);
+        QFETCH(int, injected);
+        QFETCH(int, systemError);
         EventJournal journal(6);
         QVERIFY(journal.add({journalEvent("first")}));
-        // A folder where the temp file goes: the write fails, even for root.
-        const QString blocker = journal.filePath() + QStringLiteral(".tmp");
-        QVERIFY(QDir().mkpath(blocker));
-        QVERIFY(!journal.add({journalEvent("second")}));
-        QCOMPARE(journalIds(journal.pending()), QStringList({"first", "second"}));
+        const QString temp = journal.filePath() + QStringLiteral(".tmp");
+        if (blockTemp)
+            QVERIFY(QDir().mkpath(temp));
+        AppPaths::failWritesForTesting(injected);
+        const bool added = journal.add({journalEvent("second")});
+        AppPaths::failWritesForTesting(0);
+        QVERIFY(!added);
+        QVERIFY(journal.writeError());
+        QCOMPARE(journal.writeError()->systemError, systemError);
+        QCOMPARE(journalIds(journal.pending()), QStringList({"first"}));
         QCOMPARE(journalIds(EventJournal(6).pending()), QStringList({"first"})); // the old file intact
+        if (blockTemp)
+            QVERIFY(QDir().rmdir(temp));
+        else
+            QVERIFY(!QFileInfo::exists(temp));
 
-        QVERIFY(QDir().rmdir(blocker));
         QVERIFY(journal.add({journalEvent("third")}));
-        QCOMPARE(journalIds(EventJournal(6).pending()), QStringList({"first", "second", "third"}));
+        QVERIFY(!journal.writeError());
+        QCOMPARE(journalIds(EventJournal(6).pending()), QStringList({"first", "third"}));
+        QVERIFY(!QFileInfo::exists(temp));
     }
 
     void unreadableJournalIsSetAside_data()

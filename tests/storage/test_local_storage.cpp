@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTest>
 #include <sys/stat.h>
 
@@ -59,14 +60,17 @@ private slots:
         QCOMPARE(modeOf(folder), mode_t(0700));
     }
 
-    void corruptFileReadsEmptyAndIsReplaced_data()
+    // A damaged file is not overwritten: it is moved beside itself for a look later, logged, and
+    // the loss is told once; the store starts over with what is written next.
+    void corruptFileIsSetAsideAndReplaced_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("not json") << QByteArray("{nope");
+        QTest::newRow("cut short") << QByteArray("{\"user\":\"{\\\"id\\\":1,\\\"api_tok");
         QTest::newRow("array") << QByteArray("[1,2]");
         QTest::newRow("empty") << QByteArray();
     }
-    void corruptFileReadsEmptyAndIsReplaced()
+    void corruptFileIsSetAsideAndReplaced()
     {
         QFETCH(QByteArray, content);
         const QString path = m_env.dataDir() + QStringLiteral("/corrupt/storage.json");
@@ -77,10 +81,22 @@ private slots:
         f.close();
 
         FileStorageBackend backend(path);
+        QVERIFY(!backend.takeLostContents());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^arquivo de armazenamento ilegível posto de lado: storage\\.json\\.ilegivel-")));
         QCOMPARE(TestTasks::run(backend.read(QStringLiteral("user"))), std::nullopt);
+        QVERIFY(!backend.setAsidePath().isEmpty());
+        QFile aside(backend.setAsidePath());
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QCOMPARE(aside.readAll(), content);
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY(backend.takeLostContents());
+        QVERIFY(!backend.takeLostContents());
+
         TestTasks::run(backend.write(QStringLiteral("setting"), QStringLiteral("x")));
         const QJsonObject map = fileMap(path);
         QCOMPARE(map.keys(), QStringList{QStringLiteral("setting")});
+        QVERIFY(!backend.takeLostContents());
+        QVERIFY(QFile::remove(backend.setAsidePath()));
     }
 
     void updatesApplyInOrder()

@@ -2,6 +2,7 @@
 
 #include "controllers/controllers_manager.h"
 #include "controllers/order_controller.h"
+#include "core/app_paths.h"
 #include "core/error_reporter.h"
 #include "core/log.h"
 #include "core/run_detached.h"
@@ -20,6 +21,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
 
 using namespace std::chrono_literals;
 
@@ -101,10 +103,10 @@ void OrderIntake::start(Hooks hooks, const void *owner)
             runDetached(User::heartbeat(), QStringLiteral("heartbeat"));
         });
     restoreJournal();
-    // Kept before the marketplace is told we have them, not after the poll returns.
+    // Kept before the marketplace is told we have them, not after the poll returns; what cannot
+    // be kept is not acknowledged.
     ProviderOps::setBeforeAcknowledge([self = QPointer<OrderIntake>(this)](const QList<Event> &events) {
-        if (self && self->m_journal && currentUser().value())
-            self->m_journal->add(events);
+        return self && self->keepInJournal(events);
     });
     if (!m_boardKnown && !m_boardLoading) {
         if (m_hooks.loadBoard) {
@@ -157,6 +159,7 @@ void OrderIntake::stop()
     m_boardLoading = false;
     m_early.clear();
     m_arrivedConfirmed.clear();
+    m_journalFailing = false;
     m_rearm.stop();
     m_loopRunning = false;
     m_passRunning = false;
@@ -172,6 +175,42 @@ std::optional<std::chrono::milliseconds> OrderIntake::armedDelay() const
     if (!m_rearm.isActive())
         return std::nullopt;
     return m_armedFor;
+}
+
+bool OrderIntake::keepInJournal(const QList<Event> &events)
+{
+    // Signed out meanwhile: nobody would handle them, so the marketplace keeps them.
+    if (!m_journal || !currentUser().value())
+        return false;
+    if (m_journal->add(events)) {
+        m_journalFailing = false;
+        return true;
+    }
+    // Polling goes on and the marketplace delivers them again; the operator hears of it once
+    // until a write works again, not at every poll.
+    if (!m_journalFailing) {
+        m_journalFailing = true;
+        const int error = m_journal->writeError() ? m_journal->writeError()->systemError : 0;
+        AppToasts::error(journalFailureTitle(error), journalFailureText(error));
+    }
+    return false;
+}
+
+QString OrderIntake::journalFailureTitle(int systemError)
+{
+    if (systemError == ENOSPC || systemError == EDQUOT)
+        return QStringLiteral("Sem espaço em disco: pedidos não podem ser guardados");
+    return QStringLiteral("Pedidos não podem ser guardados");
+}
+
+QString OrderIntake::journalFailureText(int systemError)
+{
+    const QString waiting =
+        QStringLiteral("Os pedidos novos continuam à espera no marketplace e chegam aqui assim que puderem ser guardados.");
+    if (systemError == ENOSPC || systemError == EDQUOT)
+        return QStringLiteral("Libere espaço no disco. ") + waiting;
+    return QStringLiteral("Confira as permissões da pasta de dados do aplicativo (%1). ").arg(AppPaths::dataFolder())
+           + waiting;
 }
 
 void OrderIntake::restoreJournal()
@@ -216,10 +255,8 @@ QCoro::Task<> OrderIntake::polling()
     }
     for (const auto &p : polled) {
         try {
-            const QList<Event> fresh = co_await ProviderOps::polling(*p);
-            // Acknowledged to the marketplace by now: keep them until handled.
-            if (!fresh.isEmpty() && instance().m_journal && currentUser().value() == user)
-                instance().m_journal->add(fresh);
+            // Journalled before their acknowledgement (keepInJournal).
+            co_await ProviderOps::polling(*p);
             QTimer::singleShot(Timing::scaled(kStaleMarkAge), &instance(),
                                [] { clearStaleMarks(AppClock::now().addMSecs(-std::chrono::milliseconds(kStaleMarkAge).count())); });
         } catch (const std::exception &e) {

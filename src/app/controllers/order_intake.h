@@ -89,6 +89,9 @@ public:
     // The operator's notice for an event given up after its last try.
     static QString givenUpTitle();
     static QString givenUpText(const Event &event);
+    // The operator's notice while new events cannot be journalled (and so are not acknowledged).
+    static QString journalFailureTitle(int systemError);
+    static QString journalFailureText(int systemError);
 
 signals:
     void passFinished();
@@ -105,6 +108,8 @@ private:
     void raise(qint64 orderId);
     void printDetached(const Order &order);
     void restoreJournal();
+    // Journals a poll's new events before their acknowledgement; false when they are not kept.
+    bool keepInJournal(const QList<Event> &events);
     void arm(bool failed);
     // Where the unhandled events sit in eventsQueue, so a pass and its marks cost what is new
     // rather than the day's history. Taken again only when the list was replaced elsewhere (a
@@ -132,6 +137,8 @@ private:
     QList<qsizetype> m_pending;
     const Event *m_pendingData = nullptr;
     qsizetype m_pendingSize = -1;
+    // The journal refused new events and the operator was told; cleared by the next write that works.
+    bool m_journalFailing = false;
     // Bumped at every stop: a pass of an earlier sign-in that resumes later touches nothing.
     quint64 m_session = 0;
 };

@@ -1,9 +1,11 @@
 #include "splash_controller.h"
 
 #include "core/build_settings.h"
+#include "core/errors.h"
 #include "core/log.h"
 #include "core/method_channel.h"
 #include "core/timing.h"
+#include "helpers/app_toasts.h"
 #include "printing/impressoras.h"
 #include "repositories/global_state.h"
 #include "repositories/setting_repository.h"
@@ -114,6 +116,10 @@ QCoro::Task<> SplashController::loadSettings()
             SettingService service;
             co_await service.fetchSettingsFromServer();
             break;
+        } catch (const LocalError &e) {
+            // The server answered; this computer refused to keep it. Asking again cannot help.
+            reportLocalFailure(e);
+            break;
         } catch (const std::exception &e) {
             qCInfo(lcApp) << "configurações do servidor:" << e.what();
         }
@@ -149,12 +155,31 @@ QCoro::Task<> SplashController::checkUserCredential()
     }
     if (!self || currentUser().value() != checked)
         co_return;
+    std::optional<LocalError> notStored;
     try {
         co_await UserRepository::setUserData(verified);
+    } catch (const LocalError &e) {
+        notStored = e;
     } catch (const std::exception &e) {
         qCInfo(lcApp) << "gravar usuário:" << e.what();
     }
+    if (!self || !notStored)
+        co_return;
+    // Checked, not stored: the answer holds for this run (the board, or the sign-in page when
+    // the token was refused).
+    reportLocalFailure(*notStored);
+    if (currentUser().value() == checked)
+        UserRepository::setCurrentUserForThisRun(verified);
 }
+
+void SplashController::reportLocalFailure(const LocalError &error)
+{
+    qCWarning(lcApp).noquote() << "início: falha ao gravar os dados locais:" << error.what();
+    // One notice however many steps ran into it.
+    AppToasts::error(localFailureTitle(), error.message, QStringLiteral("splash-local-failure"));
+}
+
+QString SplashController::localFailureTitle() { return QStringLiteral("Os dados do aplicativo não puderam ser gravados"); }
 
 QCoro::Task<SplashController::Target> SplashController::nextScreen()
 {

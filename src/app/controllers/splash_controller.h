@@ -7,10 +7,13 @@
 #include <QString>
 #include <memory>
 
+class LocalError;
 class UserService;
 
 // The start-up checks behind the splash: stored user, login item, settings, the stored sign-in,
-// then which page comes next. Both retry loops wait 3 s and never give up.
+// then which page comes next. Both retry loops wait 3 s and never give up on the network; a
+// write this computer refuses (full disk, read-only folder) is reported and the start goes on
+// with what it has.
 class SplashController : public QObject
 {
     Q_OBJECT
@@ -31,6 +34,8 @@ public:
     QCoro::Task<> checkUserCredential();
     // First match wins: mandatory update, patch, home, sign-in. Emits nextScreenReady.
     QCoro::Task<Target> nextScreen();
+    // The heading of the notice for a local write failure at start.
+    static QString localFailureTitle();
 
 signals:
     void statusChanged(const QString &status);
@@ -38,6 +43,7 @@ signals:
 
 private:
     void setStatus(const QString &status);
+    static void reportLocalFailure(const LocalError &error);
 
     QString m_status;
     std::unique_ptr<UserService> m_userService;

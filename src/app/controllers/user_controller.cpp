@@ -5,6 +5,7 @@
 #include "helpers/loading_overlay.h"
 #include "models/hand_over_token.h"
 #include "repositories/global_state.h"
+#include "repositories/local_storage.h"
 #include "repositories/setting_repository.h"
 #include "repositories/user_repository.h"
 #include "core/run_detached.h"
@@ -125,3 +126,5 @@ QCoro::Task<User> UserController::doUpdateUser(User user)
         emit userUpdated();
     co_return saved;
 }
+
+bool UserController::savedSignInLost() { return LocalStorage::instance().takeLostContents(); }

@@ -28,6 +28,9 @@ public:
     QCoro::Task<bool> doLoginWithToken(QString token);
     // Saves the account; shows the error notice and rethrows on failure.
     QCoro::Task<User> doUpdateUser(User user);
+    // True once when the saved sign-in was lost to an unreadable store this run (the sign-in
+    // page says so).
+    static bool savedSignInLost();
 
 signals:
     // The account was saved: pages showing it rebuild.

@@ -2,12 +2,15 @@
 
 #include "build_settings.h"
 #include "errors.h"
+#include "timing.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QMutex>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -16,16 +19,41 @@
 #include <unistd.h>
 
 namespace {
-[[noreturn]] void failFolder(const QString &folder)
+std::atomic<int> g_failWrites{0};
+
+// What a person can do about it, by the system's reason.
+QString writeFailureText(int error, const QString &folder)
 {
-    throw LocalError(QStringLiteral("Não foi possível preparar a pasta de dados do aplicativo."),
-                     folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("Sem espaço em disco: os dados do aplicativo não podem ser gravados. "
+                              "Libere espaço no disco.");
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("A pasta de dados do aplicativo (%1) não aceita gravação. "
+                              "Confira as permissões da pasta.")
+            .arg(folder);
+    default:
+        return QStringLiteral("Não foi possível gravar os dados do aplicativo em %1. "
+                              "Confira o espaço em disco e as permissões da pasta.")
+            .arg(folder);
+    }
 }
 
-[[noreturn]] void failPrivateFile(const QString &what)
+[[noreturn]] void failFolder(const QString &folder)
 {
-    throw LocalError(QStringLiteral("Falha ao gravar os dados locais."),
-                     what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)));
+    const int error = errno;
+    throw LocalError(writeFailureText(error, folder),
+                     folder + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)), error);
+}
+
+// `error` is taken before the clean-up, which may change errno.
+[[noreturn]] void failPrivateFile(const QString &target, const QString &what, int error)
+{
+    throw LocalError(writeFailureText(error, QFileInfo(target).absolutePath()),
+                     what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)), error);
 }
 } // namespace
 
@@ -103,30 +131,51 @@ void writePrivateFile(const QString &target, const QByteArray &bytes)
     const QByteArray tmp = QFile::encodeName(target + QStringLiteral(".tmp"));
     const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
-        failPrivateFile(QStringLiteral("abrir arquivo"));
+        failPrivateFile(target, QStringLiteral("abrir arquivo"), errno);
+    // A half-written temp file would keep a full disk full: it goes with the failure.
+    const auto fail = [&](const QString &what, bool open) {
+        const int error = errno;
+        if (open)
+            ::close(fd);
+        ::unlink(tmp.constData());
+        failPrivateFile(target, what, error);
+    };
     // A leftover .tmp from a crash may have other bits; O_CREAT's mode only applies to new files.
-    if (::fchmod(fd, 0600) != 0) {
-        ::close(fd);
-        failPrivateFile(QStringLiteral("proteger arquivo"));
-    }
+    if (::fchmod(fd, 0600) != 0)
+        fail(QStringLiteral("proteger arquivo"), true);
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        ssize_t n = -1;
+        if (const int injected = g_failWrites.load())
+            errno = injected;
+        else
+            n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            ::close(fd);
-            failPrivateFile(QStringLiteral("escrever arquivo"));
+            fail(QStringLiteral("escrever arquivo"), true);
         }
         done += n;
     }
-    if (::fsync(fd) != 0) {
-        ::close(fd);
-        failPrivateFile(QStringLiteral("sincronizar arquivo"));
-    }
-    ::close(fd);
+    if (::fsync(fd) != 0)
+        fail(QStringLiteral("sincronizar arquivo"), true);
+    // close() is where some file systems report a write that did not fit.
+    if (::close(fd) != 0)
+        fail(QStringLiteral("fechar arquivo"), false);
     if (::rename(tmp.constData(), QFile::encodeName(target).constData()) != 0)
-        failPrivateFile(QStringLiteral("substituir arquivo"));
+        fail(QStringLiteral("substituir arquivo"), false);
 }
+
+QString setAside(const QString &path)
+{
+    const QString target = path + QStringLiteral(".ilegivel-")
+                           + AppClock::now().toUTC().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
+    if (::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0)
+        return target;
+    QFile::remove(path);
+    return {};
+}
+
+void failWritesForTesting(int error) { g_failWrites.store(error); }
 
 } // namespace AppPaths

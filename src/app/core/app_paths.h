@@ -20,6 +20,15 @@ QString makeFreshPrivateFolder(const QString &prefix);
 // Removes a file, and its folder when that is one of the fresh private folders above.
 void removeWithFreshFolder(const QString &path);
 // Writes the whole file so that a crash leaves either the old or the new contents: a 0600 temp
-// file beside it, fsync, then rename over it. The folder must exist. Throws LocalError.
+// file beside it, fsync, then rename over it. The folder must exist. Throws LocalError carrying
+// the errno and a text that says what to do (free disk space, check the folder's permissions); a
+// failed write leaves no temp file behind.
 void writePrivateFile(const QString &target, const QByteArray &bytes);
+// Moves a file that does not read out of the way, beside it as "<name>.ilegivel-<UTC time>", so
+// nothing overwrites what may still be saved by hand. Removes it when it cannot be moved (every
+// start would trip on it otherwise). Returns where it went, or empty when it was removed.
+QString setAside(const QString &path);
+// Tests only: while `error` is not 0, every writePrivateFile fails at its write with that errno,
+// as a full disk (ENOSPC) or a read-only folder (EROFS) would.
+void failWritesForTesting(int error);
 } // namespace AppPaths

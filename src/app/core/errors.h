@@ -68,12 +68,14 @@ private:
 class LocalError : public std::runtime_error
 {
 public:
-    explicit LocalError(QString message, QString detail = {})
+    explicit LocalError(QString message, QString detail = {}, int systemError = 0)
         : std::runtime_error((detail.isEmpty() ? message : message + QStringLiteral(" (") + detail + QLatin1Char(')'))
                                  .toStdString()),
-          message(std::move(message)), detail(std::move(detail)) {}
+          message(std::move(message)), detail(std::move(detail)), systemError(systemError) {}
     QString message;
     QString detail;
+    // The errno behind a file failure (ENOSPC, EROFS...), 0 when there was none.
+    int systemError = 0;
 };
 
 // A method channel call that the other side does not handle.

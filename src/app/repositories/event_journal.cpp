@@ -4,12 +4,10 @@
 #include "core/error_reporter.h"
 #include "core/errors.h"
 #include "core/log.h"
-#include "core/timing.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 bool sameJournalEntry(const Event &a, const Event &b)
@@ -58,21 +56,17 @@ void EventJournal::load()
 
 void EventJournal::setAside(const QString &why)
 {
-    const QString target = m_path + QStringLiteral(".ilegivel-")
-                           + AppClock::now().toUTC().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
-    if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) == 0) {
-        m_setAside = target;
-    } else {
-        // Could not move it: out of the way all the same, or every start would trip on it.
-        QFile::remove(m_path);
-    }
-    qCWarning(lcStorage).noquote() << "diário de eventos ilegível posto de lado:" << QFileInfo(target).fileName()
+    m_setAside = AppPaths::setAside(m_path);
+    qCWarning(lcStorage).noquote() << "diário de eventos ilegível posto de lado:"
+                                   << (m_setAside.isEmpty() ? QStringLiteral("(removido)") : QFileInfo(m_setAside).fileName())
                                    << "-" << why;
     ErrorReporter::captureError(QStringLiteral("EventJournalUnreadable"), why, QStringLiteral("EventJournal"));
 }
 
 bool EventJournal::add(const QList<Event> &events)
 {
+    // What failed to be written was not acknowledged either: a later write must not bring it in.
+    const QList<Event> before = m_events;
     for (const Event &event : events) {
         const auto it = std::find_if(m_events.begin(), m_events.end(),
                                      [&](const Event &kept) { return sameJournalEntry(kept, event); });
@@ -81,7 +75,10 @@ bool EventJournal::add(const QList<Event> &events)
         else
             m_events.append(event);
     }
-    return save();
+    if (save())
+        return true;
+    m_events = before;
+    return false;
 }
 
 bool EventJournal::markHandled(const Event &event)
@@ -105,8 +102,10 @@ bool EventJournal::save()
     try {
         AppPaths::makePrivateFolder(QFileInfo(m_path).absolutePath());
         AppPaths::writePrivateFile(m_path, QByteArray::fromStdString(doc.dump()));
+        m_writeError.reset();
         return true;
     } catch (const LocalError &e) {
+        m_writeError = e;
         qCWarning(lcStorage).noquote() << "falha ao gravar o diário de eventos:" << e.what();
         ErrorReporter::captureError(QStringLiteral("EventJournalWrite"), QString::fromUtf8(e.what()),
                                     QStringLiteral("EventJournal"));

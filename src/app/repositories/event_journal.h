@@ -1,17 +1,20 @@
 #pragma once
 
+#include "core/errors.h"
 #include "models/event.h"
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 // The marketplace events of one signed-in user that were acknowledged to the marketplace but not
 // handled yet, kept in a private file so that a crash loses none: the next start of the same
 // user takes them up again. Handled events leave the journal.
 //
 // Each change rewrites the whole file (it holds only what is pending, a handful at a time) the
-// safe way: temp file, fsync, rename. A failed write is logged and reported; the events stay in
-// memory and the next change tries again.
+// safe way: temp file, fsync, rename. A failed write is logged and reported. Events whose adding
+// failed are dropped again (they must not be acknowledged, so the marketplace still has them);
+// a handled mark that failed to be written is retried by the next change.
 class EventJournal
 {
 public:
@@ -25,8 +28,10 @@ public:
     QString setAsidePath() const { return m_setAside; }
 
     // Keeps the events; one already kept (same connection, id and type) is replaced. Returns
-    // whether the file now holds them.
+    // whether the file now holds them; when not, the journal is as it was.
     bool add(const QList<Event> &events);
+    // Why the last write failed; none once a write went through.
+    const std::optional<LocalError> &writeError() const { return m_writeError; }
     bool markHandled(const Event &event);
     QList<Event> pending() const { return m_events; }
     // Forgets everything and removes the file (sign-out).
@@ -41,4 +46,5 @@ private:
     QString m_path;
     QString m_setAside;
     QList<Event> m_events;
+    std::optional<LocalError> m_writeError;
 };

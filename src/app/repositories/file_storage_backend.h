@@ -16,13 +16,23 @@ public:
     QCoro::Task<> write(QString key, QString value) override;
     QCoro::Task<> remove(QString key) override;
 
+    bool takeLostContents() override;
+
     QString filePath() const { return m_path; }
+    // Where an unreadable file was moved to, when that happened.
+    QString setAsidePath() const { return m_setAside; }
 
 private:
-    QJsonObject readMap() const;
+    // A file that does not read is set aside (beside it, as the event journal does), logged and
+    // reported, and reads as empty: the next write starts a fresh one without destroying it.
+    QJsonObject readMap();
+    void setAside(const QString &why);
     // Updates are applied at once, in call order, on the interface thread: that is the chain.
     // A failing update throws for its own caller only; the next one starts from the file as it is.
     void update(const QString &key, const std::optional<QString> &value);
 
     QString m_path;
+    QString m_setAside;
+    bool m_lost = false;
+    bool m_lostTold = false;
 };

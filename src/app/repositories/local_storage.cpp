@@ -45,6 +45,13 @@ void LocalStorage::endDiversion()
         m_backend = std::move(m_usual);
 }
 
+bool LocalStorage::takeLostContents()
+{
+    // The usual store's loss counts also while training diverts the reads.
+    const bool usual = m_usual && m_usual->takeLostContents();
+    return (m_backend && m_backend->takeLostContents()) || usual;
+}
+
 LocalStorage::Kind LocalStorage::kind()
 {
     backend();

@@ -19,6 +19,10 @@ public:
     // key when the text is not JSON.
     QCoro::Task<std::optional<Json>> readJson(QString key);
 
+    // True once after the store was found unreadable and set aside: what it held, the saved
+    // sign-in included, is gone and the person should hear of it.
+    bool takeLostContents();
+
     enum class Kind { Keychain, File };
     // Which back end this process uses (decides it when not yet decided).
     Kind kind();

@@ -18,6 +18,20 @@ void cancelTimer(QPointer<PeriodicTimer> &timer)
     }
     timer = nullptr;
 }
+
+// A record received from the backend without a token keeps the token already in use.
+void keepTokenInUse(User &user)
+{
+    const auto &current = currentUser().value();
+    if (!user.apiToken && current)
+        user.apiToken = current->apiToken;
+}
+
+void markAuthenticated(User &user)
+{
+    if (user.apiToken && !user.apiToken->isEmpty())
+        user.authenticated = true;
+}
 } // namespace
 
 QCoro::Task<std::shared_ptr<User>> UserRepository::getUserData()
@@ -49,12 +63,18 @@ QCoro::Task<> UserRepository::setUserData(std::shared_ptr<User> user)
     } else {
         runDetached([]() -> QCoro::Task<> { co_await SettingRepository::getSettingData(); }(),
                     QStringLiteral("carregar configurações"));
-        const auto &current = currentUser().value();
-        if (!user->apiToken && current)
-            user->apiToken = current->apiToken;
+        keepTokenInUse(*user);
         co_await LocalStorage::instance().write(kUserKey, QString::fromStdString(user->toJson().dump()));
-        if (user->apiToken && !user->apiToken->isEmpty())
-            user->authenticated = true;
+        markAuthenticated(*user);
+    }
+    currentUser().setValue(user);
+}
+
+void UserRepository::setCurrentUserForThisRun(std::shared_ptr<User> user)
+{
+    if (user) {
+        keepTokenInUse(*user);
+        markAuthenticated(*user);
     }
     currentUser().setValue(user);
 }

@@ -1,5 +1,6 @@
 #include "setting_service.h"
 
+#include "core/errors.h"
 #include "repositories/global_state.h"
 #include "repositories/setting_repository.h"
 
@@ -21,6 +22,12 @@ QCoro::Task<Setting> SettingService::fetchSettingsFromServer()
     server.autoPrinter = local.autoPrinter;
     server.soundEnabled = local.soundEnabled;
     server.orderPopup = local.orderPopup;
-    co_await SettingRepository::setSettingData(server);
+    try {
+        co_await SettingRepository::setSettingData(server);
+    } catch (const LocalError &) {
+        // Not stored on this computer, yet known: it holds for this run.
+        settings().setValue(server);
+        throw;
+    }
     co_return server;
 }

@@ -92,9 +92,8 @@ QCoro::Task<QList<Event>> ProviderDeliveryMuchService::poll(Provider provider)
     if (!body.is_object() || !body.contains("docs") || !body.at("docs").is_array())
         co_return events;
 
-    // Copy: the documents outlive the awaits of the acknowledgements below.
-    const Json docs = body.at("docs");
-    for (const auto &doc : docs) {
+    QList<Event> taken;
+    for (const auto &doc : body.at("docs")) {
         const auto event = Event::fromDeliveryMuchEvent(doc, provider);
         if (!event)
             continue;
@@ -105,13 +104,14 @@ QCoro::Task<QList<Event>> ProviderDeliveryMuchService::poll(Provider provider)
             if (known->backendSaveFailed || dmDocumentStatus(doc) == known->status)
                 continue;
         } else {
-            QList<Event> taken;
             taken << *event;
-            ProviderOps::beforeAcknowledge(taken);
-            co_await ack(provider, event->orderId);
         }
         events << *event;
     }
+    // All of the poll's new orders are kept before the first is acknowledged.
+    ProviderOps::keepBeforeAcknowledging(taken);
+    for (const Event &event : std::as_const(taken))
+        co_await ack(provider, event.orderId);
     co_return events;
 }
 

@@ -107,7 +107,7 @@ QCoro::Task<QList<Event>> ProviderIfoodService::poll(Provider provider)
             events << *event;
         ids << JsonRead::requireText(element, "id");
     }
-    ProviderOps::beforeAcknowledge(events);
+    ProviderOps::keepBeforeAcknowledging(events);
     co_await ack(provider, ids);
     co_return events;
 }

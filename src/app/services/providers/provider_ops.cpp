@@ -1,5 +1,6 @@
 #include "provider_ops.h"
 
+#include "core/errors.h"
 #include "core/timing.h"
 #include "provider_dispatch.h"
 #include "repositories/global_state.h"
@@ -130,7 +131,7 @@ QCoro::Task<QString> ProviderOps::getToken(Provider &provider)
 
 void ProviderOps::setBeforeAcknowledge(BeforeAcknowledge hook) { opsBeforeAcknowledge() = std::move(hook); }
 
-void ProviderOps::beforeAcknowledge(const QList<Event> &events)
+void ProviderOps::keepBeforeAcknowledging(const QList<Event> &events)
 {
     const BeforeAcknowledge &hook = opsBeforeAcknowledge();
     if (!hook)
@@ -142,8 +143,8 @@ void ProviderOps::beforeAcknowledge(const QList<Event> &events)
         if (!seen.contains(opsSeenKey(event)))
             fresh << event;
     }
-    if (!fresh.isEmpty())
-        hook(fresh);
+    if (!fresh.isEmpty() && !hook(fresh))
+        throw LocalError(QStringLiteral("Os eventos não puderam ser guardados; nada foi confirmado ao marketplace."));
 }
 
 QCoro::Task<QList<Event>> ProviderOps::polling(Provider provider)

@@ -24,12 +24,14 @@ QCoro::Task<QString> getToken(Provider &provider);
 QCoro::Task<QList<Event>> polling(Provider provider);
 // The backend's order for an event of this connection.
 QCoro::Task<std::optional<Order>> getOrder(Provider provider, Event event);
-// Told the events of a poll that are new, just before they are acknowledged to their
-// marketplace: whoever must not lose them (the intake's journal) keeps them first, so a crash
-// between the acknowledgement and the poll's end loses nothing.
-using BeforeAcknowledge = std::function<void(const QList<Event> &)>;
+// The one gate in front of every acknowledgement to a marketplace: the poll's events that are new
+// go to their keeper (the intake's journal) first, and the caller acknowledges only when this
+// returns. When the keeper cannot keep them it throws LocalError: the poll fails, nothing is
+// acknowledged, and the marketplace delivers the events again on a later poll. With no keeper
+// (no intake running) there is nothing to keep them in and they pass.
+using BeforeAcknowledge = std::function<bool(const QList<Event> &)>;
 void setBeforeAcknowledge(BeforeAcknowledge hook);
-void beforeAcknowledge(const QList<Event> &events);
+void keepBeforeAcknowledging(const QList<Event> &events);
 // Body of the sign-in confirmation: {code} for iFood, a copy of the map for the others.
 Json getAuthData(const Provider &provider, const Json &value);
 

@@ -323,6 +323,18 @@ LoginPage::LoginPage(bool startTokenSignIn, QWidget *parent) : QWidget(parent)
     m_subtitle->setObjectName(QStringLiteral("loginSubtitle"));
     m_subtitle->setWordWrap(true);
     form->addWidget(m_subtitle);
+    // Said once: the store did not read at this start and the saved sign-in went with it.
+    if (UserController::savedSignInLost()) {
+        form->addSpacing(12);
+        m_lostSignIn = new QLabel(QStringLiteral("Não foi possível ler a sessão salva neste computador e ela foi "
+                                                 "perdida. Entre novamente."),
+                                  column);
+        m_lostSignIn->setObjectName(QStringLiteral("loginLostSignIn"));
+        m_lostSignIn->setWordWrap(true);
+        m_lostSignIn->setAccessibleName(m_lostSignIn->text());
+        AppStyles::caption().withColor(AppColors::danger()).applyTo(m_lostSignIn);
+        form->addWidget(m_lostSignIn);
+    }
     form->addSpacing(28);
 
     m_forms = new QStackedWidget(column);

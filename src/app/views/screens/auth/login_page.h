@@ -81,6 +81,7 @@ private:
     QLabel *m_logo = nullptr;
     QLabel *m_title = nullptr;
     QLabel *m_subtitle = nullptr;
+    QLabel *m_lostSignIn = nullptr;
     QStackedWidget *m_forms = nullptr;
     QWidget *m_signInForm = nullptr;
     QWidget *m_signUpForm = nullptr;
