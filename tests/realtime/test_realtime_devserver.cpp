@@ -1,6 +1,7 @@
 // The realtime client against ridodor-devserver's own hub over real sockets: a broadcast made by
 // the backend reaches the handler, heartbeats keep the link, a dropped link is joined again.
 #include "test_registry.h"
+#include "core/bounded_json.h"
 #include "core/timing.h"
 #include "devserver_process.h"
 #include "realtime/realtime_channel.h"
@@ -172,6 +173,24 @@ private slots:
         QTRY_VERIFY(hasOrder(messages, next["id"]));
         QVERIFY(!hasOrder(messages, 999));
         QCOMPARE(lost.count(), 0);
+    }
+
+    // Far past the limit the frame is not even buffered: the socket closes at once, the channel
+    // joins again and the next broadcast arrives.
+    void hugeFrameClosesTheLinkAndRejoins()
+    {
+        std::vector<Json> messages;
+        RealtimeChannel *channel = joinedChannel(QStringLiteral("orders-1"), &messages);
+        QVERIFY(channel);
+        QSignalSpy rejoined(channel, &RealtimeChannel::rejoined);
+        const QByteArray frame = "{\"topic\":\"realtime:orders-1\",\"event\":\"broadcast\",\"ref\":null,\"payload\":\""
+                                 + QByteArray(int(BoundedJson::kFrameMaxBytes * 5), 'x') + "\"}";
+        const auto sent = m_server.request("POST", QStringLiteral("/__control/realtime/frame?topic=realtime:orders-1"),
+                                           frame, {{"content-type", "text/plain"}});
+        QCOMPARE(sent.status, 200);
+        QTRY_COMPARE_WITH_TIMEOUT(rejoined.count(), 1, 15000);
+        const Json next = createOrder("storefront");
+        QTRY_VERIFY(hasOrder(messages, next["id"]));
     }
 
     void removedChannelHearsNothing()

@@ -134,6 +134,10 @@ void RealtimeClient::open()
     url.setQuery(query);
 
     auto *socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    // A frame past the parse limit is dropped and the link kept; one far past it is not even
+    // held: the socket closes before buffering it, and the rejoin reloads the orders.
+    socket->setMaxAllowedIncomingMessageSize(BoundedJson::kFrameMaxBytes * 4);
+    socket->setMaxAllowedIncomingFrameSize(BoundedJson::kFrameMaxBytes * 4);
     m_socket = socket;
     connect(socket, &QWebSocket::connected, this, &RealtimeClient::onOpened);
     connect(socket, &QWebSocket::disconnected, this, [this, socket] { onClosed(socket); });
