@@ -133,12 +133,13 @@ private slots:
         struct Step {
             OrderStatusEnum target;
             const char *action;
-            std::optional<EventTypeEnum> event; // iFood's answer the intake follows
+            EventTypeEnum event; // iFood's answer the intake follows
             OrderStatusEnum stored;
         };
         const QList<Step> steps{
             {OrderStatusEnum::confirmed, "confirm", EventTypeEnum::confirmed, OrderStatusEnum::confirmed},
-            {OrderStatusEnum::finishingPreparation, "startPreparation", std::nullopt, OrderStatusEnum::confirmed},
+            {OrderStatusEnum::finishingPreparation, "startPreparation", EventTypeEnum::finishingPreparation,
+             OrderStatusEnum::finishingPreparation},
             {OrderStatusEnum::readyPickup, "readyToPickup", EventTypeEnum::readyPickup, OrderStatusEnum::readyPickup},
             {OrderStatusEnum::dispatched, "dispatch", EventTypeEnum::dispatched, OrderStatusEnum::dispatched},
         };
@@ -150,17 +151,10 @@ private slots:
             QCOMPARE(calls.size(), 1);
             QCOMPARE(calls[0]["status"].get<int>(), 202);
             QVERIFY(onBoard(orderId)->statusChangeStartedAt); // progress until iFood answers
-            if (step.event) {
-                QVERIFY2(intakeUntil(ifood, orderId, *step.event), step.action);
-                const auto moved = onBoard(orderId);
-                QCOMPARE(moved->status, step.stored);
-                QCOMPARE(QString::fromStdString(storedOrder(*moved->id).value("status", std::string())), step.stored.apiValue());
-            } else {
-                // Preparation has no event the board follows: iFood's answer is taken and acknowledged.
-                QTest::qWait(100);
-                intakeRound(ifood, orderId);
-                QVERIFY(m_server.get(QStringLiteral("/__control/ifood/events")).json.empty());
-            }
+            QVERIFY2(intakeUntil(ifood, orderId, step.event), step.action);
+            const auto moved = onBoard(orderId);
+            QCOMPARE(moved->status, step.stored);
+            QCOMPARE(QString::fromStdString(storedOrder(*moved->id).value("status", std::string())), step.stored.apiValue());
         }
     }
 

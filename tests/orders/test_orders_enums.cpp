@@ -141,6 +141,7 @@ private slots:
         QTest::addColumn<QString>("type"); // empty: no event
         QTest::newRow("PLC") << "PLC" << "created";
         QTest::newRow("CFM") << "CFM" << "confirmed";
+        QTest::newRow("PRS") << "PRS" << "finishingPreparation";
         QTest::newRow("RTP") << "RTP" << "readyPickup";
         QTest::newRow("DSP") << "DSP" << "dispatched";
         QTest::newRow("CON") << "CON" << "concluded";

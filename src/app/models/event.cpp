@@ -15,6 +15,7 @@ std::optional<EventTypeEnum> ifoodEventType(const QString &code)
 {
     static const QList<QPair<QString, EventTypeEnum::Value>> codes{
         {QStringLiteral("PLC"), EventTypeEnum::created},       {QStringLiteral("CFM"), EventTypeEnum::confirmed},
+        {QStringLiteral("PRS"), EventTypeEnum::finishingPreparation},
         {QStringLiteral("RTP"), EventTypeEnum::readyPickup},   {QStringLiteral("DSP"), EventTypeEnum::dispatched},
         {QStringLiteral("CON"), EventTypeEnum::concluded},     {QStringLiteral("CAN"), EventTypeEnum::cancelled},
         {QStringLiteral("HSD"), EventTypeEnum::handshakeDispute}, {QStringLiteral("HSS"), EventTypeEnum::handshakeSettlement}};

@@ -11,13 +11,14 @@ QString EventTypeEnum::name() const
     case cancelled: return QStringLiteral("cancelled");
     case handshakeDispute: return QStringLiteral("handshakeDispute");
     case handshakeSettlement: return QStringLiteral("handshakeSettlement");
+    case finishingPreparation: return QStringLiteral("finishingPreparation");
     }
     return {};
 }
 
 const QList<EventTypeEnum> &EventTypeEnum::values()
 {
-    static const QList<EventTypeEnum> all{created, confirmed, readyPickup, dispatched,
-                                          concluded, cancelled, handshakeDispute, handshakeSettlement};
+    static const QList<EventTypeEnum> all{created,    confirmed,        readyPickup,         dispatched,          concluded,
+                                          cancelled,  handshakeDispute, handshakeSettlement, finishingPreparation};
     return all;
 }

@@ -7,7 +7,9 @@
 class EventTypeEnum
 {
 public:
-    enum Value { created, confirmed, readyPickup, dispatched, concluded, cancelled, handshakeDispute, handshakeSettlement };
+    // New values go last: journals written by older builds keep their meaning.
+    enum Value { created, confirmed, readyPickup, dispatched, concluded, cancelled, handshakeDispute, handshakeSettlement,
+                 finishingPreparation };
     constexpr EventTypeEnum(Value value = created) : m_value(value) {}
     constexpr Value value() const { return m_value; }
     constexpr bool operator==(const EventTypeEnum &) const = default;

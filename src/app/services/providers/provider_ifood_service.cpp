@@ -3,6 +3,7 @@
 #include "cancellation_prompt.h"
 #include "core/build_settings.h"
 #include "core/errors.h"
+#include "core/log.h"
 #include "core/timing.h"
 #include "helpers/loading_overlay.h"
 #include "marketplace_path.h"
@@ -102,13 +103,21 @@ QCoro::Task<QList<Event>> ProviderIfoodService::poll(Provider provider)
     // iFood delivers it again.
     QList<Event> events;
     QStringList ids;
+    QStringList unread;
     for (const auto &element : body) {
         if (auto event = Event::fromIfoodEvent(element, provider))
             events << *event;
+        else
+            unread << QString::fromStdString(element.value("code", std::string("?")));
         ids << JsonRead::requireText(element, "id");
     }
     ProviderOps::keepBeforeAcknowledging(events);
     co_await ack(provider, ids);
+    // Codes with no move of ours (and events of no order) are acknowledged all the same, or
+    // iFood would send them for ever; the log says which.
+    if (!unread.isEmpty())
+        qCInfo(lcHttp).noquote() << "iFood:" << unread.size() << "evento(s) confirmado(s) sem efeito no quadro:"
+                                 << unread.join(QLatin1Char(' '));
     co_return events;
 }
 
