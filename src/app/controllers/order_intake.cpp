@@ -4,6 +4,7 @@
 #include "controllers/order_controller.h"
 #include "core/app_paths.h"
 #include "core/error_reporter.h"
+#include "core/errors.h"
 #include "core/log.h"
 #include "core/run_detached.h"
 #include "core/timing.h"
@@ -21,7 +22,6 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
-#include <cerrno>
 
 using namespace std::chrono_literals;
 
@@ -198,7 +198,7 @@ bool OrderIntake::keepInJournal(const QList<Event> &events)
 
 QString OrderIntake::journalFailureTitle(int systemError)
 {
-    if (systemError == ENOSPC || systemError == EDQUOT)
+    if (LocalError::isDiskFull(systemError))
         return QStringLiteral("Sem espaço em disco: pedidos não podem ser guardados");
     return QStringLiteral("Pedidos não podem ser guardados");
 }
@@ -207,7 +207,7 @@ QString OrderIntake::journalFailureText(int systemError)
 {
     const QString waiting =
         QStringLiteral("Os pedidos novos continuam à espera no marketplace e chegam aqui assim que puderem ser guardados.");
-    if (systemError == ENOSPC || systemError == EDQUOT)
+    if (LocalError::isDiskFull(systemError))
         return QStringLiteral("Libere espaço no disco. ") + waiting;
     return QStringLiteral("Confira as permissões da pasta de dados do aplicativo (%1). ").arg(AppPaths::dataFolder())
            + waiting;

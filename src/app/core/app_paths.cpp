@@ -24,11 +24,10 @@ std::atomic<int> g_failWrites{0};
 // What a person can do about it, by the system's reason.
 QString writeFailureText(int error, const QString &folder)
 {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
+    if (LocalError::isDiskFull(error))
         return QStringLiteral("Sem espaço em disco: os dados do aplicativo não podem ser gravados. "
                               "Libere espaço no disco.");
+    switch (error) {
     case EROFS:
     case EACCES:
     case EPERM:

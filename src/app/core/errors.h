@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cerrno>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -76,6 +77,9 @@ public:
     QString detail;
     // The errno behind a file failure (ENOSPC, EROFS...), 0 when there was none.
     int systemError = 0;
+
+    // A full disk or a used-up quota: freeing space is what helps.
+    static bool isDiskFull(int systemError) { return systemError == ENOSPC || systemError == EDQUOT; }
 };
 
 // A method channel call that the other side does not handle.

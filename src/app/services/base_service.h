@@ -35,7 +35,8 @@ using QueryItems = QList<QPair<QString, QString>>;
 // when it fails after the status line arrived or outlives the whole-transfer deadline. A body
 // over the answer limit or nested too deep throws JsonParseError.
 // A call that carries a bearer never follows a redirect: the 3xx comes back as the answer, so
-// the token cannot be taken to another host.
+// the token cannot be taken to another host. Other calls follow redirects on their own origin
+// only; one to another host fails as a transfer error.
 class BaseService
 {
 public:
