@@ -3,6 +3,7 @@
 #include "controllers/order_intake.h"
 #include "core/timing.h"
 #include "devserver_process.h"
+#include "models/ifood/ifood_event_codes.h"
 #include "private_cups.h"
 #include "realtime/realtime_client.h"
 #include "repositories/global_state.h"
@@ -202,6 +203,19 @@ private slots:
 
         // CFM, then the operator's moves on the board's card, each answered by iFood's event.
         QString seen;
+        QVERIFY2(cardReads(orderId, QStringLiteral("Confirmado"), {QStringLiteral("Preparar")}, seen), qPrintable(seen));
+        // Codes that move nothing (a refused cancellation request, one we have never heard of) are
+        // taken off iFood's queue and counted, and the card stays as it was.
+        const QMap<QString, int> tallyBefore = IfoodEventCodes::acknowledgedWithoutMove();
+        for (const char *code : {"CARF", "ZZQ"}) {
+            const auto queued = m_server.json("POST", "/__control/ifood/events",
+                                              {{"order_id", providerOrderId.toStdString()}, {"code", code}});
+            QCOMPARE(queued.status, 201);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(m_server.get(QStringLiteral("/__control/ifood/events")).json.empty(), 20000);
+        const QMap<QString, int> tallyAfter = IfoodEventCodes::acknowledgedWithoutMove();
+        for (const QString code : {QStringLiteral("CARF"), QStringLiteral("ZZQ")})
+            QCOMPARE(tallyAfter.value(code), tallyBefore.value(code) + 1);
         QVERIFY2(cardReads(orderId, QStringLiteral("Confirmado"), {QStringLiteral("Preparar")}, seen), qPrintable(seen));
         press(orderId, OrderStatusEnum::finishingPreparation);
         QVERIFY2(cardReads(orderId, QStringLiteral("Em preparo"), {leaving.actionLabel()}, seen), qPrintable(seen));
