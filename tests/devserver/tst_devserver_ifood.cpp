@@ -192,6 +192,57 @@ private slots:
         QVERIFY(waitForEvent(orderId, code.toStdString()).has_value());
     }
 
+    // What iFood sends after an action until the order closes, in order: the action's own event,
+    // then on its own the conclusion once the order has left; nothing moves a cancelled order.
+    void actionsBringTheRestOfTheDay_data()
+    {
+        QTest::addColumn<bool>("delivery");
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("delivery dispatched") << true << QStringList{"dispatch"} << QStringList{"DSP", "CON"} << "CONCLUDED";
+        QTest::newRow("takeout ready") << false << QStringList{"readyToPickup"} << QStringList{"RTP", "CON"} << "CONCLUDED";
+        QTest::newRow("delivery ready waits for its courier")
+            << true << QStringList{"readyToPickup"} << QStringList{"RTP"} << "READY_TO_PICKUP";
+        QTest::newRow("preparation") << true << QStringList{"startPreparation"} << QStringList{"PRS"} << "PREPARATION_STARTED";
+        QTest::newRow("cancellation is requested first")
+            << true << QStringList{"requestCancellation"} << QStringList{"CAR", "CAN"} << "CANCELLED";
+        QTest::newRow("no conclusion after a cancellation")
+            << true << QStringList{"dispatch", "requestCancellation"} << QStringList{"DSP", "CAR", "CAN"} << "CANCELLED";
+    }
+    void actionsBringTheRestOfTheDay()
+    {
+        QFETCH(bool, delivery);
+        QFETCH(QStringList, actions);
+        QFETCH(QStringList, codes);
+        QFETCH(QString, state);
+        const auto created = m_server.json("POST", "/__control/orders", {{"provider", "ifood"}, {"delivery", delivery}});
+        QVERIFY2(created.status / 100 == 2, created.body.constData());
+        const std::string orderId = created.json["order_id"].get<std::string>();
+        QVERIFY(waitForEvent(orderId, "PLC"));
+        const QString base = QString::fromStdString("/ifood/order/v1.0/orders/" + orderId + "/");
+        for (const QString &action : actions) {
+            const Json body = action == "requestCancellation" ? Json{{"cancellationCode", "501"}, {"reason", "Problemas de sistema"}} : Json();
+            QCOMPARE(m_server.json("POST", base + action, body, m_token).status, 202);
+        }
+        QVERIFY(waitForEvent(orderId, codes.last().toStdString()));
+        QTest::qWait(200); // ten times the conclusion's delay at this scale: anything later is not coming
+        (void)waitForEvent(orderId, "none");
+        QStringList seen;
+        const std::map<std::string, std::string> fullCodes{{"DSP", "DISPATCHED"}, {"CON", "CONCLUDED"}, {"RTP", "READY_TO_PICKUP"},
+                                                           {"PRS", "PREPARATION_STARTED"}, {"CAR", "CANCELLATION_REQUESTED"},
+                                                           {"CAN", "CANCELLED"}};
+        for (const Json &e : m_seen) {
+            if (e["orderId"] != orderId || e["code"] == "PLC")
+                continue;
+            const std::string code = e["code"].get<std::string>();
+            seen << QString::fromStdString(code);
+            QCOMPARE(QString::fromStdString(e["fullCode"].get<std::string>()), QString::fromStdString(fullCodes.at(code)));
+        }
+        QCOMPARE(seen, codes);
+        QCOMPARE(QString::fromStdString(m_server.get("/__control/ifood/orders/" + QString::fromStdString(orderId)).json.value("state", std::string())), state);
+    }
+
     void orderDocumentAndCancellation()
     {
         const std::string orderId = confirmedOrderId();

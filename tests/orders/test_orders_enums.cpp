@@ -5,8 +5,12 @@
 #include "models/enums/order_status_enum.h"
 #include "models/enums/order_type_enum.h"
 #include "models/event.h"
+#include "models/ifood/ifood_event_codes.h"
+#include "models/order.h"
+#include "models/user.h"
 
 #include <QTest>
+#include <algorithm>
 
 Q_DECLARE_METATYPE(OrderStatusEnum)
 
@@ -142,13 +146,18 @@ private slots:
         QTest::newRow("PLC") << "PLC" << "created";
         QTest::newRow("CFM") << "CFM" << "confirmed";
         QTest::newRow("PRS") << "PRS" << "finishingPreparation";
+        QTest::newRow("SPS, separation started") << "SPS" << "finishingPreparation";
+        QTest::newRow("SPE, separation ended: still to be made ready") << "SPE" << "finishingPreparation";
         QTest::newRow("RTP") << "RTP" << "readyPickup";
         QTest::newRow("DSP") << "DSP" << "dispatched";
         QTest::newRow("CON") << "CON" << "concluded";
         QTest::newRow("CAN") << "CAN" << "cancelled";
         QTest::newRow("HSD") << "HSD" << "handshakeDispute";
         QTest::newRow("HSS") << "HSS" << "handshakeSettlement";
-        QTest::newRow("other code") << "CAR" << "";
+        // The cancellation-request family reports on a request; only CAN cancels.
+        for (const char *code : {"CAR", "CARF", "CCR", "CCA", "CCD"})
+            QTest::addRow("%s moves nothing", code) << code << "";
+        QTest::newRow("unknown code") << "XYZ" << "";
         QTest::newRow("lower case") << "plc" << "";
     }
     void ifoodEvents()
@@ -171,6 +180,105 @@ private slots:
         QVERIFY(event->payload == json);
         QVERIFY(!event->handled);
         QCOMPARE(event->tries, 0);
+    }
+
+    // The board after each iFood event: the card offers the move that comes next, never the one
+    // just made (after PRS "Pronto"/"Enviar", not "Preparar" again).
+    void ifoodCardAfterEachEvent_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("takeout");  // the card's buttons without an address
+        QTest::addColumn<QStringList>("delivery"); // and with one
+        QTest::newRow("PLC") << "PLC" << QStringList{"Confirmar"} << QStringList{"Confirmar"};
+        QTest::newRow("CFM") << "CFM" << QStringList{"Preparar"} << QStringList{"Preparar"};
+        for (const char *code : {"PRS", "SPS", "SPE"})
+            QTest::newRow(code) << code << QStringList{"Pronto P/ Coleta"} << QStringList{"Enviar"};
+        QTest::newRow("RTP") << "RTP" << QStringList{} << QStringList{};
+        QTest::newRow("DSP") << "DSP" << QStringList{} << QStringList{};
+        QTest::newRow("CON") << "CON" << QStringList{} << QStringList{};
+        QTest::newRow("CAN") << "CAN" << QStringList{} << QStringList{};
+    }
+    void ifoodCardAfterEachEvent()
+    {
+        QFETCH(QString, code);
+        QFETCH(QStringList, takeout);
+        QFETCH(QStringList, delivery);
+        Provider provider;
+        provider.id = 3;
+        provider.provider = ProviderEnum::ifood;
+        const auto event = Event::fromIfoodEvent({{"id", "e"}, {"code", code.toStdString()}, {"orderId", "o"},
+                                                  {"createdAt", "2026-03-14T18:42:07Z"}}, provider);
+        QVERIFY(event && event->type.status());
+        User owner;
+        owner.id = 1;
+        owner.role = RoleEnum::user;
+        for (const bool address : {false, true}) {
+            Order order;
+            order.id = 7;
+            order.provider = provider;
+            order.status = *event->type.status();
+            if (address)
+                order.deliveryAddress = DeliveryAddress{};
+            QStringList labels;
+            for (const auto status : order.statusesNoCard(&owner))
+                labels << status.actionLabel();
+            QCOMPARE(labels, address ? delivery : takeout);
+            // Every status but the closed ones can still be cancelled in the order's own view.
+            const bool open = order.status < OrderStatusEnum::concluded;
+            QCOMPARE(order.statusesAvailable(&owner).contains(OrderStatusEnum::cancelled), open);
+        }
+    }
+
+    // An event behind the order's place in its day is stale and must not be saved over it;
+    // the negotiation events never are.
+    void staleEvents_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<bool>("stale");
+        QTest::newRow("created after confirmed") << "created" << "confirmed" << true;
+        QTest::newRow("created again") << "created" << "created" << false;
+        QTest::newRow("confirmed twice") << "confirmed" << "confirmed" << false;
+        QTest::newRow("preparation after confirmed") << "finishingPreparation" << "confirmed" << false;
+        QTest::newRow("confirmed after preparation") << "confirmed" << "finishingPreparation" << true;
+        QTest::newRow("dispatched after ready") << "dispatched" << "readyPickup" << false;
+        QTest::newRow("ready after dispatched") << "readyPickup" << "dispatched" << true;
+        QTest::newRow("dispatched after its conclusion") << "dispatched" << "concluded" << true;
+        QTest::newRow("cancelled after concluded (a dispute after delivery)") << "cancelled" << "concluded" << false;
+        QTest::newRow("concluded after cancelled") << "concluded" << "cancelled" << true;
+        QTest::newRow("dispute over a concluded order") << "handshakeDispute" << "concluded" << false;
+        QTest::newRow("settlement over a cancelled order") << "handshakeSettlement" << "cancelled" << false;
+    }
+    void staleEvents()
+    {
+        QFETCH(QString, event);
+        QFETCH(QString, current);
+        QFETCH(bool, stale);
+        const auto &types = EventTypeEnum::values();
+        const auto type = std::find_if(types.begin(), types.end(), [&](const EventTypeEnum &t) { return t.name() == event; });
+        QVERIFY(type != types.end());
+        std::optional<OrderStatusEnum> standing;
+        for (const auto status : OrderStatusEnum::values())
+            if (status.name() == current)
+                standing = status;
+        QVERIFY(standing);
+        QCOMPARE(type->isStaleFor(*standing), stale);
+        // The status an event brings is the order status of the same name, which the backend reads.
+        if (const auto brings = type->status())
+            QCOMPARE(brings->name(), type->name());
+    }
+
+    // Codes that move nothing are counted per code, whatever the peer put in them.
+    void ifoodCodesWithoutMoveAreCounted()
+    {
+        IfoodEventCodes::clearTally();
+        for (const char *code : {"CAR", "CARF", "CAR", "XYZ", "bad code\nINJECTED", "", "PLC"})
+            IfoodEventCodes::noteAcknowledgedWithoutMove(QString::fromUtf8(code));
+        const QMap<QString, int> expected{{"CAR", 2}, {"CARF", 1}, {"XYZ", 1}, {"?", 2}, {"PLC", 1}};
+        QCOMPARE(IfoodEventCodes::acknowledgedWithoutMove(), expected);
+        QVERIFY(!IfoodEventCodes::meaningOf("CARF").isEmpty());
+        QVERIFY(IfoodEventCodes::meaningOf("XYZ").isEmpty());
+        IfoodEventCodes::clearTally();
     }
 
     void ifoodEventEdges()

@@ -128,6 +128,12 @@ void ControlApi::addRoutes(HttpRouter &router)
     router.add("GET", "/__control/ifood/events", [this](HttpRequest &) {
         return HttpReply::json(200, m_context.ifood->pendingEvents());
     });
+    router.add("GET", "/__control/ifood/orders/{id}", [this](HttpRequest &r) {
+        const std::string state = m_context.ifood->orderState(r.param("id"));
+        if (state.empty())
+            return HttpReply::message(404, "Pedido do iFood não encontrado.");
+        return HttpReply::json(200, {{"order_id", r.param("id")}, {"state", state}});
+    });
     router.add("POST", "/__control/ifood/expire-tokens", [this](HttpRequest &) {
         m_context.ifood->expireAllTokens();
         return HttpReply::json(200, {{"message", "Tokens do iFood expirados."}});

@@ -18,18 +18,27 @@ namespace {
 
 // How long after an action its event appears: "a moment later".
 constexpr double kEventDelayMs = 1500;
+// How long after the order leaves (DSP, or RTP of a takeout) iFood concludes it: the courier's
+// ride, the customer's walk to the counter.
+constexpr double kConcludeDelayMs = 20000;
 
+// iFood's codes for a food order's events, with their full names: the order-status group, the
+// cancellation-request group and the negotiation events.
 const std::map<std::string, std::string> kFullCodes = {
     {"PLC", "PLACED"}, {"CFM", "CONFIRMED"}, {"PRS", "PREPARATION_STARTED"},
-    {"RTP", "READY_TO_PICKUP"}, {"DSP", "DISPATCHED"}, {"CON", "CONCLUDED"},
-    {"CAN", "CANCELLED"}, {"CAR", "CANCELLATION_REQUESTED"},
+    {"SPS", "SEPARATION_STARTED"}, {"SPE", "SEPARATION_ENDED"},
+    {"RTP", "READY_TO_PICKUP"}, {"DSP", "DISPATCHED"}, {"CON", "CONCLUDED"}, {"CAN", "CANCELLED"},
+    {"CAR", "CANCELLATION_REQUESTED"}, {"CARF", "CANCELLATION_REQUEST_FAILED"},
+    {"CCR", "CONSUMER_CANCELLATION_REQUESTED"}, {"CCA", "CONSUMER_CANCELLATION_ACCEPTED"},
+    {"CCD", "CONSUMER_CANCELLATION_DENIED"},
     {"HSD", "HANDSHAKE_DISPUTE"}, {"HSS", "HANDSHAKE_SETTLEMENT"},
 };
 
-// Codes that move the order document to a new state.
+// Codes that move the order document to a new state; the others leave it where it is.
 const std::map<std::string, std::string> kStates = {
-    {"CFM", "CONFIRMED"}, {"PRS", "PREPARATION_STARTED"}, {"RTP", "READY_TO_PICKUP"},
-    {"DSP", "DISPATCHED"}, {"CON", "CONCLUDED"}, {"CAN", "CANCELLED"},
+    {"CFM", "CONFIRMED"}, {"PRS", "PREPARATION_STARTED"}, {"SPS", "SEPARATION_STARTED"},
+    {"SPE", "SEPARATION_ENDED"}, {"RTP", "READY_TO_PICKUP"}, {"DSP", "DISPATCHED"},
+    {"CON", "CONCLUDED"}, {"CAN", "CANCELLED"},
 };
 
 const Json kCancelReasons = Json::array({
@@ -179,11 +188,15 @@ std::optional<Json> IfoodSimulator::emitEvent(const std::string &orderId, const 
     return event;
 }
 
-void IfoodSimulator::queueLater(const std::string &orderId, const std::string &code, const Json &metadata)
+void IfoodSimulator::queueLater(const std::string &orderId, const std::string &code, const Json &metadata,
+                                double delayMs)
 {
     const unsigned generation = m_generation;
-    TimeScale::after(kEventDelayMs, this, [this, generation, orderId, code, metadata] {
-        if (generation == m_generation)
+    TimeScale::after(delayMs > 0 ? delayMs : kEventDelayMs, this, [this, generation, orderId, code, metadata] {
+        // Not over a closed order: a CON due after a cancellation, or twice, stays away.
+        const std::string state = orderState(orderId);
+        const bool closed = state == "CANCELLED" || (state == "CONCLUDED" && code != "CAN" && code != "HSS");
+        if (generation == m_generation && !(closed && kStates.count(code)))
             emitEvent(orderId, code, metadata);
     });
 }
@@ -265,7 +278,17 @@ HttpReply IfoodSimulator::statusAction(HttpRequest &request, const std::string &
         if (!known)
             return HttpReply::message(400, "Informe um cancellationCode válido.");
     }
+    if (code == "CAN") {
+        // iFood first says it has the request, then cancels.
+        queueLater(id, "CAR", nullptr);
+        queueLater(id, "CAN", nullptr);
+        return HttpReply::empty(202);
+    }
     queueLater(id, code, nullptr);
+    // Once the order has left, iFood concludes it on its own a while later.
+    const bool takeout = it->second.data.value("orderType", std::string()) == "TAKEOUT";
+    if (code == "DSP" || (code == "RTP" && takeout))
+        queueLater(id, "CON", nullptr, kEventDelayMs + kConcludeDelayMs);
     return HttpReply::empty(202);
 }
 

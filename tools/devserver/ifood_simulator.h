@@ -41,7 +41,8 @@ private:
     struct Document {
         std::string merchantId;
         Json data;
-        std::string state; // PLACED, CONFIRMED, PREPARATION_STARTED, READY_TO_PICKUP, DISPATCHED, CONCLUDED, CANCELLED
+        std::string state; // PLACED, CONFIRMED, PREPARATION_STARTED, SEPARATION_STARTED/ENDED, READY_TO_PICKUP,
+                           // DISPATCHED, CONCLUDED, CANCELLED
     };
     struct Dispute {
         std::string orderId;
@@ -57,7 +58,9 @@ private:
     std::optional<std::string> merchantFor(const HttpRequest &request, HttpReply &refusal) const;
     void forgetEventsWhere(const char *field, const std::string &value);
     Json makeEvent(const Document &doc, const std::string &orderId, const std::string &code, const Json &metadata);
-    void queueLater(const std::string &orderId, const std::string &code, const Json &metadata);
+    // Emits the event after `delayMs` (scaled; 0: the action delay), unless the order has closed
+    // meanwhile and the event would move it.
+    void queueLater(const std::string &orderId, const std::string &code, const Json &metadata, double delayMs = 0);
     HttpReply statusAction(HttpRequest &request, const std::string &code);
     HttpReply settleDispute(HttpRequest &request, const std::string &outcome);
     HttpReply token(HttpRequest &request);

@@ -356,9 +356,9 @@ QCoro::Task<> OrderIntake::handleOne(Event event, bool &failed)
         // Taken before the save: its own broadcast, or a reload after a realtime drop, can land
         // before its reply and already show the order confirmed.
         const std::optional<Order> before = intakeOnBoard(event);
-        // A "created" retried after the order moved on (the operator accepted it meanwhile) is
-        // stale: saving it would put the order back to created and pop it up again.
-        if (event.type == EventTypeEnum::created && before && before->status != OrderStatusEnum::created) {
+        // An event behind the order's place on the board is stale (a "created" retried after the
+        // operator accepted, a DSP walked after its CON): saving it would move the order back.
+        if (before && event.type.isStaleFor(before->status)) {
             markHandled(event);
             co_return;
         }

@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/timing.h"
+#include "ifood/ifood_event_codes.h"
 
 #include <QList>
 #include <algorithm>
@@ -11,21 +12,6 @@
 using namespace JsonRead;
 
 namespace {
-std::optional<EventTypeEnum> ifoodEventType(const QString &code)
-{
-    static const QList<QPair<QString, EventTypeEnum::Value>> codes{
-        {QStringLiteral("PLC"), EventTypeEnum::created},       {QStringLiteral("CFM"), EventTypeEnum::confirmed},
-        {QStringLiteral("PRS"), EventTypeEnum::finishingPreparation},
-        {QStringLiteral("RTP"), EventTypeEnum::readyPickup},   {QStringLiteral("DSP"), EventTypeEnum::dispatched},
-        {QStringLiteral("CON"), EventTypeEnum::concluded},     {QStringLiteral("CAN"), EventTypeEnum::cancelled},
-        {QStringLiteral("HSD"), EventTypeEnum::handshakeDispute}, {QStringLiteral("HSS"), EventTypeEnum::handshakeSettlement}};
-    for (const auto &[name, type] : codes) {
-        if (name == code)
-            return EventTypeEnum(type);
-    }
-    return std::nullopt;
-}
-
 std::optional<EventTypeEnum> deliveryMuchEventType(const QString &status, const QString &stage, bool isDelivery)
 {
     if (status == QLatin1String("CANCELED"))
@@ -50,7 +36,7 @@ std::optional<Event> Event::fromIfoodEvent(const Json &json, const Provider &pro
 {
     if (!json.is_object())
         throw JsonParseError(QStringLiteral("event"), QStringLiteral("não é um objeto"));
-    const auto type = ifoodEventType(requireText(json, "code"));
+    const auto type = IfoodEventCodes::typeOf(requireText(json, "code"));
     if (!type)
         return std::nullopt;
     const auto orderId = json.find("orderId");

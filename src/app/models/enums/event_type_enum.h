@@ -1,7 +1,10 @@
 #pragma once
 
+#include "order_status_enum.h"
+
 #include <QList>
 #include <QString>
+#include <optional>
 
 // What happened to a marketplace order. name() is what the backend receives as the event's status.
 class EventTypeEnum
@@ -16,6 +19,13 @@ public:
 
     QString name() const;
     static const QList<EventTypeEnum> &values();
+
+    // The status the event brings the order to; none for the negotiation events.
+    std::optional<OrderStatusEnum> status() const;
+    // True when the event would take an order that stands at `current` back along its day: a
+    // "created" retried after the operator accepted, a DSP walked after its CON (a poll is taken
+    // newest first, and iFood does not promise its events in order). Saving it would undo a move.
+    bool isStaleFor(OrderStatusEnum current) const;
 
 private:
     Value m_value;

@@ -3,10 +3,10 @@
 #include "cancellation_prompt.h"
 #include "core/build_settings.h"
 #include "core/errors.h"
-#include "core/log.h"
 #include "core/timing.h"
 #include "helpers/loading_overlay.h"
 #include "marketplace_path.h"
+#include "models/ifood/ifood_event_codes.h"
 #include "provider_dispatch.h"
 #include "provider_ops.h"
 #include "repositories/global_state.h"
@@ -114,10 +114,9 @@ QCoro::Task<QList<Event>> ProviderIfoodService::poll(Provider provider)
     ProviderOps::keepBeforeAcknowledging(events);
     co_await ack(provider, ids);
     // Codes with no move of ours (and events of no order) are acknowledged all the same, or
-    // iFood would send them for ever; the log says which.
-    if (!unread.isEmpty())
-        qCInfo(lcHttp).noquote() << "iFood:" << unread.size() << "evento(s) confirmado(s) sem efeito no quadro:"
-                                 << unread.join(QLatin1Char(' '));
+    // iFood would send them for ever; the tally and the log say which.
+    for (const QString &code : unread)
+        IfoodEventCodes::noteAcknowledgedWithoutMove(code);
     co_return events;
 }
 
