@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "controllers/order_intake.h"
 #include "app_window.h"
 #include "cancellation_test_kit.h"
 #include "controllers/cancellation_controller.h"
@@ -8,7 +9,6 @@
 #include "models/ifood/ifood_handshake_dispute.h"
 #include "repositories/global_state.h"
 #include "run_task.h"
-#include "services/providers/provider_ops.h"
 #include "test_env.h"
 #include "views/components/dialogs/dispute_alternative_dialog.h"
 #include "views/components/dialogs/dispute_dialog.h"
@@ -31,7 +31,7 @@ class TestCancellationDevserver : public QObject
     {
         for (int round = 0; round < 40; ++round) {
             try {
-                TestTasks::run(ProviderOps::polling(ifood));
+                TestTasks::run(OrderIntake::pollConnection(ifood));
             } catch (const std::exception &) {
             }
             for (const Event &event : eventsQueue().value()) {

@@ -165,13 +165,16 @@ private slots:
         QFETCH(QString, button);
         QFETCH(bool, confirmed);
         QFETCH(OptText, reason);
-        // Through the prompt the marketplace clients call: it writes the reason into the order.
+        // Through the prompt the order workflow calls: it gives the order with the reason written in.
         DialogCancellationPrompt prompt(root());
         auto order = std::make_shared<Order>();
         order->displayId = QStringLiteral("4821");
         order->cancellationReason = QStringLiteral("antigo");
         auto out = startDialog([](DialogCancellationPrompt *p, std::shared_ptr<Order> o) -> QCoro::Task<bool> {
-            co_return co_await p->storefrontCancellation(*o);
+            const std::optional<Order> answered = co_await p->storefrontCancellation(*o);
+            if (answered)
+                *o = *answered;
+            co_return answered.has_value();
         }(&prompt, order));
         StorefrontCancelDialog *dialog = nullptr;
         QTRY_VERIFY((dialog = root()->findChild<StorefrontCancelDialog *>()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controllers/order_intake.h"
+#include "controllers/order_workflow.h"
 #include "moving_fixtures.h"
 
 #include <QCoroSignal>
@@ -26,6 +27,8 @@ struct Recorder {
     bool onScreen = true;
     PopupGate gate;
 
+    ~Recorder() { OrderWorkflow::setPrint({}); }
+
     OrderIntake::Hooks hooks()
     {
         OrderIntake::Hooks h;
@@ -43,10 +46,11 @@ struct Recorder {
             co_return;
         };
         h.onScreen = [this] { return onScreen; };
-        h.print = [this](Order order) -> QCoro::Task<> {
+        // The order workflow's prints come here instead of to the printers, until the recorder goes.
+        OrderWorkflow::setPrint([this](Order order) -> QCoro::Task<> {
             printed << order.id.value_or(-1);
             co_return;
-        };
+        });
         return h;
     }
 };

@@ -6,7 +6,7 @@
 #include "models/order.h"
 #include "models/provider.h"
 #include "repositories/global_state.h"
-#include "services/providers/cancellation_prompt.h"
+#include "controllers/cancellation_prompt.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -104,7 +104,7 @@ public:
     bool storefront = false;
     int asked = 0;
 
-    QCoro::Task<std::optional<IfoodCancelReason>> ifoodReason(const Order &) override
+    QCoro::Task<std::optional<IfoodCancelReason>> ifoodReason(Order) override
     {
         ++asked;
         co_return ifood;
@@ -114,10 +114,12 @@ public:
         ++asked;
         co_return text;
     }
-    QCoro::Task<bool> storefrontCancellation(Order &) override
+    QCoro::Task<std::optional<Order>> storefrontCancellation(Order order) override
     {
         ++asked;
-        co_return storefront;
+        if (!storefront)
+            co_return std::nullopt;
+        co_return order;
     }
 };
 

@@ -1,12 +1,12 @@
 #include "test_registry.h"
+#include "controllers/order_intake.h"
+#include "controllers/order_workflow.h"
 #include "core/errors.h"
 #include "helpers/loading_overlay.h"
 #include "printing/print_journal.h"
 #include "moving_fixtures.h"
 #include "run_task.h"
 #include "services/providers/provider_delivery_much_service.h"
-#include "services/providers/provider_dispatch.h"
-#include "services/providers/provider_ops.h"
 #include "test_env.h"
 
 #include <QFile>
@@ -87,7 +87,7 @@ private slots:
         }
         m_server.onJson("GET", "/dm/orders", 200, R"({"docs":[)" + doc + "]}");
         m_server.on("PATCH", "/dm/orders/d1/receive", {204, {}});
-        const auto events = TestTasks::run(ProviderOps::polling(*m_dm));
+        const auto events = TestTasks::run(OrderIntake::pollConnection(*m_dm));
         QCOMPARE(events.size(), taken ? 1 : 0);
         const auto list = m_server.requestsTo(QStringLiteral("/dm/orders"));
         QCOMPARE(list.size(), 1);
@@ -122,7 +122,7 @@ private slots:
         eventsQueue().setValue({});
         m_server.onJson("GET", "/dm/orders", 200, "{\"docs\":[" + dmTestDoc("d1", "OPEN", "WAITING_COMPANY") + "]}");
         m_server.on("PATCH", "/dm/orders/d1/receive", {204, {}});
-        auto created = TestTasks::run(ProviderOps::polling(*m_dm));
+        auto created = TestTasks::run(OrderIntake::pollConnection(*m_dm));
         QCOMPARE(created.size(), 1);
         QList<Event> queue = eventsQueue().value();
         queue[0].handled = true;
@@ -131,11 +131,11 @@ private slots:
 
         m_server.reset();
         m_server.onJson("GET", "/dm/orders", 200, "{\"docs\":[" + dmTestDoc("d1", "CANCELED", "CONFIRMED") + "]}");
-        const auto cancelled = TestTasks::run(ProviderOps::polling(*m_dm));
+        const auto cancelled = TestTasks::run(OrderIntake::pollConnection(*m_dm));
         QCOMPARE(cancelled.size(), 1);
         QCOMPARE(cancelled[0].type.name(), QStringLiteral("cancelled"));
         // The same state delivered again is a repeat.
-        QVERIFY(TestTasks::run(ProviderOps::polling(*m_dm)).isEmpty());
+        QVERIFY(TestTasks::run(OrderIntake::pollConnection(*m_dm)).isEmpty());
         QCOMPARE(eventsQueue().value().size(), 2);
     }
 
@@ -158,7 +158,7 @@ private slots:
         m_server.onJson("GET", "/dm/orders", 200, body);
         m_server.on("PATCH", "/dm/orders/d1/receive", {ackStatus, {}});
         try {
-            TestTasks::run(ProviderOps::polling(*m_dm));
+            TestTasks::run(OrderIntake::pollConnection(*m_dm));
             QFAIL("a broken poll passed");
         } catch (const JsonParseError &e) {
             QCOMPARE(e.key, key);
@@ -181,7 +181,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         m_server.on("GET", "/dm/orders", {status, body});
-        QVERIFY(TestTasks::run(ProviderOps::polling(*m_dm)).isEmpty());
+        QVERIFY(TestTasks::run(OrderIntake::pollConnection(*m_dm)).isEmpty());
         QCOMPARE(m_server.requests().size(), 1);
     }
 
@@ -211,7 +211,7 @@ private slots:
         ordersQueue().setValue({o, order(6, QStringLiteral("d2"), *m_dm)});
         m_server.on("PATCH", path, {204, {}});
         m_server.onJson("POST", "/api/orders", 200, backendOrder(5));
-        QVERIFY(TestTasks::run(ProviderDispatch::changeStatus(o, OrderStatusEnum::Value(status))));
+        QVERIFY(TestTasks::run(OrderWorkflow::moveOnMarketplace(o, OrderStatusEnum::Value(status))));
 
         const auto sent = m_server.requests();
         QCOMPARE(sent.size(), 2);
@@ -241,7 +241,7 @@ private slots:
         ordersQueue().setValue({o});
         m_server.on("PATCH", "/dm/orders/d1/accept", {204, {}});
         m_server.on("POST", "/api/orders", {500, {}});
-        QVERIFY(TestTasks::run(ProviderDispatch::changeStatus(o, OrderStatusEnum::confirmed)));
+        QVERIFY(TestTasks::run(OrderWorkflow::moveOnMarketplace(o, OrderStatusEnum::confirmed)));
         Timing::setScale(0.001);
         QCOMPARE(m_server.requestsTo(QStringLiteral("/api/orders")).size(), 4);
         const auto moved = ordersQueue().getOrderById(5);
@@ -250,7 +250,7 @@ private slots:
 
         // From then on the poll leaves it alone.
         m_server.onJson("GET", "/dm/orders", 200, "{\"docs\":[" + dmTestDoc("d1", "CANCELED", "CONFIRMED") + "]}");
-        QVERIFY(TestTasks::run(ProviderOps::polling(*m_dm)).isEmpty());
+        QVERIFY(TestTasks::run(OrderIntake::pollConnection(*m_dm)).isEmpty());
     }
 
     // A board load landing while the acceptance's save is still out must not put the backend's
@@ -271,7 +271,7 @@ private slots:
             keptByLoad = loaded.first().status.name();
             return {200, backendOrder(5, "confirmed")};
         });
-        QVERIFY(TestTasks::run(ProviderDispatch::changeStatus(o, OrderStatusEnum::confirmed)));
+        QVERIFY(TestTasks::run(OrderWorkflow::moveOnMarketplace(o, OrderStatusEnum::confirmed)));
         m_server.setFallback({});
         QCOMPARE(keptByLoad, QStringLiteral("confirmed"));
         const auto moved = ordersQueue().getOrderById(5);
@@ -296,7 +296,7 @@ private slots:
                 journalDuringSave = file.readAll();
             return {200, backendOrder(5, "confirmed")};
         });
-        QVERIFY(TestTasks::run(ProviderDispatch::changeStatus(o, OrderStatusEnum::confirmed)));
+        QVERIFY(TestTasks::run(OrderWorkflow::moveOnMarketplace(o, OrderStatusEnum::confirmed)));
         m_server.setFallback({});
         QVERIFY2(journalDuringSave.contains("\"order_id\":5"), journalDuringSave.constData());
         QCOMPARE(PrintJournal::instance().pendingCount(), 0);
@@ -324,7 +324,7 @@ private slots:
         ordersQueue().setValue({o, order(6, QStringLiteral("d2"), *m_dm)});
         m_server.on("PATCH", path, {409, "{}"});
         try {
-            TestTasks::run(ProviderDispatch::changeStatus(o, OrderStatusEnum::Value(status)));
+            TestTasks::run(OrderWorkflow::moveOnMarketplace(o, OrderStatusEnum::Value(status)));
             QFAIL("a refused move passed");
         } catch (const CustomException &e) {
             QCOMPARE(e.message, fallback);
@@ -355,7 +355,7 @@ private slots:
         MovingPromptScope scope(&prompt);
         const Order o = order(5, QStringLiteral("d1"), *m_dm);
         ordersQueue().setValue({o});
-        QVERIFY(!TestTasks::run(ProviderDispatch::changeStatus(o, OrderStatusEnum::Value(status))));
+        QVERIFY(!TestTasks::run(OrderWorkflow::moveOnMarketplace(o, OrderStatusEnum::Value(status))));
         QVERIFY(m_server.requests().isEmpty());
         QCOMPARE(ordersQueue().value().first().status, OrderStatusEnum(OrderStatusEnum::created));
     }

@@ -1,4 +1,7 @@
 #include "test_registry.h"
+#include "controllers/order_intake.h"
+#include "controllers/order_workflow.h"
+#include "services/providers/marketplace_router.h"
 #include "app_window.h"
 #include "core/errors.h"
 #include "devserver_process.h"
@@ -7,9 +10,7 @@
 #include "receipt_reader.h"
 #include "repositories/global_state.h"
 #include "run_task.h"
-#include "services/providers/provider_dispatch.h"
 #include "services/providers/provider_ifood_service.h"
-#include "services/providers/provider_ops.h"
 #include "test_env.h"
 
 #include <QTemporaryDir>
@@ -42,12 +43,12 @@ class TestMovingDirectE2e : public QObject
     QList<EventTypeEnum> intakeRound(const std::shared_ptr<Provider> &provider, const QString &providerOrderId)
     {
         QList<EventTypeEnum> seen;
-        const auto events = TestTasks::run(ProviderOps::polling(*provider));
+        const auto events = TestTasks::run(OrderIntake::pollConnection(*provider));
         for (const Event &event : events) {
             if (event.orderId != providerOrderId)
                 continue;
             seen << event.type;
-            if (const auto order = TestTasks::run(ProviderOps::getOrder(*provider, event)))
+            if (const auto order = TestTasks::run(MarketplaceRouter::getOrder(*provider, event)))
                 ordersQueue().replaceOrAppend(*order);
         }
         return seen;
@@ -145,7 +146,7 @@ private slots:
         };
         for (const Step &step : steps) {
             const Order current = *onBoard(orderId);
-            QVERIFY(TestTasks::run(ProviderDispatch::changeStatus(current, step.target)));
+            QVERIFY(TestTasks::run(OrderWorkflow::moveOnMarketplace(current, step.target)));
             const QString path = QStringLiteral("/ifood/order/v1.0/orders/%1/%2").arg(orderId, QLatin1String(step.action));
             const auto calls = requestsTo("POST", path);
             QCOMPARE(calls.size(), 1);
@@ -172,7 +173,7 @@ private slots:
         QVERIFY(order);
         const int jobsBefore = PrivateCups::jobsIn(m_folder).size();
 
-        QVERIFY(TestTasks::run(ProviderDispatch::changeStatus(*order, OrderStatusEnum::confirmed)));
+        QVERIFY(TestTasks::run(OrderWorkflow::moveOnMarketplace(*order, OrderStatusEnum::confirmed)));
         QCOMPARE(requestsTo("PATCH", QStringLiteral("/deliverymuch/orders/%1/accept").arg(docId)).size(), 1);
         const auto saves = requestsTo("POST", QStringLiteral("/api/orders"));
         QCOMPARE(QString::fromStdString(saves.last()["json"]["status"].get<std::string>()), QStringLiteral("confirmed"));
@@ -204,7 +205,7 @@ private slots:
 
         std::optional<Event> disputeEvent;
         for (int round = 0; round < 100 && !disputeEvent; ++round) {
-            for (const Event &e : TestTasks::run(ProviderOps::polling(*ifood)))
+            for (const Event &e : TestTasks::run(OrderIntake::pollConnection(*ifood)))
                 if (e.orderId == orderId && e.type == EventTypeEnum::handshakeDispute)
                     disputeEvent = e;
             QTest::qWait(10);
@@ -245,7 +246,7 @@ private slots:
         };
         for (int round = 0; round < 50 && !settled(); ++round) {
             QTest::qWait(20);
-            TestTasks::run(ProviderOps::polling(*ifood));
+            TestTasks::run(OrderIntake::pollConnection(*ifood));
         }
         QVERIFY(settled());
         // Answered once: iFood refuses a second answer.

@@ -1,11 +1,12 @@
 #include "test_registry.h"
+#include "controllers/order_intake.h"
+#include "services/providers/marketplace_router.h"
+#include "controllers/connection_tokens.h"
 #include "core/errors.h"
 #include "moving_fixtures.h"
 #include "run_task.h"
 #include "services/order_service.h"
 #include "services/provider_service.h"
-#include "services/providers/provider_dispatch.h"
-#include "services/providers/provider_ops.h"
 #include "services/providers/token_refresh_flight.h"
 #include "test_env.h"
 
@@ -18,14 +19,22 @@ namespace {
 const QByteArray kDispatchTokenAnswer =
     R"({"accessToken":"fresh-at","refreshToken":"fresh-rt","type":"bearer","expiresIn":21600})";
 
-QCoro::Task<QStringList> dispatchTwoTokens(Provider &first, Provider &second)
+// Both callers' connections, once each has its token.
+QCoro::Task<QList<Provider>> dispatchTwoTokens(Provider first, Provider second)
 {
-    auto a = ProviderOps::getToken(first);
-    auto b = ProviderOps::getToken(second);
-    QStringList tokens;
-    tokens << co_await std::move(a);
-    tokens << co_await std::move(b);
-    co_return tokens;
+    auto a = MarketplaceRouter::freshConnection(std::move(first));
+    auto b = MarketplaceRouter::freshConnection(std::move(second));
+    QList<Provider> fresh;
+    fresh << co_await std::move(a);
+    fresh << co_await std::move(b);
+    co_return fresh;
+}
+
+// The caller's copy takes what the router gives back, as the marketplace clients do.
+QString dispatchTokenOf(Provider &copy)
+{
+    copy = TestTasks::run(MarketplaceRouter::freshConnection(copy));
+    return copy.token.value_or(QString());
 }
 
 QByteArray dispatchIfoodEvent(const char *id, const char *code, const char *createdAt)
@@ -45,6 +54,7 @@ class TestMovingDispatch : public QObject
 private slots:
     void initTestCase()
     {
+        ConnectionTokens::install();
         QVERIFY(m_server.start());
         pointAt(m_server);
     }
@@ -88,7 +98,7 @@ private slots:
         m_server.onJson("PATCH", "/api/providers/10", 200, R"({"id":10,"provider":"ifood","status":"active"})");
 
         Provider copy = *shared;
-        const QString token = TestTasks::run(ProviderOps::getToken(copy));
+        const QString token = dispatchTokenOf(copy);
         QTest::qWait(50); // the background write-back
 
         const auto refreshes = m_server.requestsTo(QStringLiteral("/ifood/authentication/v1.0/oauth/token"));
@@ -123,7 +133,7 @@ private slots:
         Provider stale = *shared;
         stale.token = QStringLiteral("old-at");
         stale.tokenExpiration = pinnedNow().addSecs(-600);
-        QCOMPARE(TestTasks::run(ProviderOps::getToken(stale)), QStringLiteral("new-at"));
+        QCOMPARE(dispatchTokenOf(stale), QStringLiteral("new-at"));
         QVERIFY(m_server.requests().isEmpty());
     }
 
@@ -140,8 +150,11 @@ private slots:
 
         Provider poll = *shared;
         Provider operatorAction = *shared;
-        const QStringList tokens = TestTasks::run(dispatchTwoTokens(poll, operatorAction));
-        QCOMPARE(tokens, (QStringList{"fresh-at", "fresh-at"}));
+        const QList<Provider> fresh = TestTasks::run(dispatchTwoTokens(poll, operatorAction));
+        QCOMPARE(fresh.size(), 2);
+        QCOMPARE(fresh[0].token, std::optional<QString>("fresh-at"));
+        QCOMPARE(fresh[1].token, std::optional<QString>("fresh-at"));
+        operatorAction = fresh[1];
         QCOMPARE(m_server.requestsTo(QStringLiteral("/ifood/authentication/v1.0/oauth/token")).size(), 1);
         QCOMPARE(operatorAction.refreshToken, std::optional<QString>("fresh-rt"));
         QCOMPARE(TokenRefreshFlight::inFlight(), 0);
@@ -156,7 +169,7 @@ private slots:
         m_server.onJson("POST", "/ifood/authentication/v1.0/oauth/token", 401, R"({"message":"Refresh token inválido."})");
         Provider copy = *shared;
         try {
-            TestTasks::run(ProviderOps::getToken(copy));
+            dispatchTokenOf(copy);
             QFAIL("a refused refresh gave a token");
         } catch (const CustomException &e) {
             QCOMPARE(e.message, QStringLiteral("Refresh token inválido."));
@@ -174,7 +187,7 @@ private slots:
         auto dm = connection(11, ProviderEnum::deliverymuch, QStringLiteral("dm-token"), std::nullopt);
         signIn({dm});
         Provider copy = *dm;
-        QCOMPARE(TestTasks::run(ProviderOps::getToken(copy)), QStringLiteral("dm-token"));
+        QCOMPARE(dispatchTokenOf(copy), QStringLiteral("dm-token"));
         QVERIFY(m_server.requests().isEmpty());
     }
 
@@ -198,7 +211,7 @@ private slots:
         event.id = QStringLiteral("e");
         event.orderId = orderId;
         event.provider = *shared;
-        QVERIFY_THROWS_EXCEPTION(CustomException, TestTasks::run(ProviderOps::getOrder(*shared, event)));
+        QVERIFY_THROWS_EXCEPTION(CustomException, TestTasks::run(MarketplaceRouter::getOrder(*shared, event)));
         QVERIFY(elsewhere.requests().isEmpty());
         QCOMPARE(m_server.requests().size(), 1);
         QVERIFY(m_server.requests()[0].target.startsWith("/ifood/order/v1.0/orders/"));
@@ -229,7 +242,7 @@ private slots:
         signIn({p});
         m_server.on("GET", QStringLiteral("/ifood/events/v1.0/events:polling"), {204, {}});
         m_server.onJson("GET", QStringLiteral("/dm/orders"), 200, R"({"docs":[]})");
-        QVERIFY(TestTasks::run(ProviderOps::polling(*p)).isEmpty());
+        QVERIFY(TestTasks::run(OrderIntake::pollConnection(*p)).isEmpty());
         QCOMPARE(m_server.requests().size(), path.isEmpty() ? 0 : 1);
         if (!path.isEmpty())
             QCOMPARE(m_server.requests()[0].path, path);
@@ -249,7 +262,7 @@ private slots:
                             + dispatchIfoodEvent("e2", "CFM", "2026-12-14T18:50:00Z") + ","
                             + dispatchIfoodEvent("e3", "RTP", "2026-12-14T18:55:00Z") + "]");
         m_server.on("POST", "/ifood/events/v1.0/events/acknowledgment", {202, {}});
-        const auto kept = TestTasks::run(ProviderOps::polling(*p));
+        const auto kept = TestTasks::run(OrderIntake::pollConnection(*p));
         QCOMPARE(kept.size(), 2);
         QCOMPARE(kept[0].id, QStringLiteral("e3"));
         QCOMPARE(kept[1].id, QStringLiteral("e1"));
@@ -261,7 +274,7 @@ private slots:
         QCOMPARE(queue[2].id, QStringLiteral("e1"));
 
         // The marketplace delivers them all again: nothing new.
-        QVERIFY(TestTasks::run(ProviderOps::polling(*p)).isEmpty());
+        QVERIFY(TestTasks::run(OrderIntake::pollConnection(*p)).isEmpty());
         QCOMPARE(eventsQueue().value().size(), 3);
     }
 
@@ -287,7 +300,7 @@ private slots:
         QVERIFY(event);
         m_server.onJson("GET", "/ifood/order/v1.0/orders/o-e1", 200, R"({"id":"o-e1","displayId":"7F2A"})");
         m_server.onJson("POST", "/api/orders", 200, backendOrder(501));
-        const auto order = TestTasks::run(ProviderOps::getOrder(*p, *event));
+        const auto order = TestTasks::run(MarketplaceRouter::getOrder(*p, *event));
         QVERIFY(order);
         QCOMPARE(order->id, std::optional<qint64>(501));
         const auto stores = m_server.requestsTo(QStringLiteral("/api/orders"));
@@ -331,11 +344,11 @@ private slots:
                 return FakeHttpServer::Response{422, R"({"message":"Pedido inválido"})"};
             return FakeHttpServer::Response{200, backendOrder(77)};
         });
-        Json map = ProviderDispatch::relayMap(Json::object(), QStringLiteral("created"), 3);
+        Json map = MarketplaceRouter::relayMap(Json::object(), QStringLiteral("created"), 3);
         std::optional<Order> saved;
         QString got;
         try {
-            saved = TestTasks::run(ProviderDispatch::saveOrder(map, tries, silent));
+            saved = TestTasks::run(MarketplaceRouter::saveOrder(map, tries, silent));
             got = saved ? QStringLiteral("order") : QStringLiteral("null");
         } catch (const CustomException &e) {
             got = e.message;
@@ -411,12 +424,12 @@ private slots:
         QFETCH(int, marketplace);
         signIn({});
         auto p = connection(40, ProviderEnum(ProviderEnum::Value(marketplace)), QStringLiteral("t"), pinnedNow().addSecs(-3600));
-        const Provider back = TestTasks::run(ProviderDispatch::refreshToken(*p));
+        const Provider back = TestTasks::run(MarketplaceRouter::refreshToken(*p));
         QCOMPARE(back.token, p->token);
         QCOMPARE(back.tokenExpiration, p->tokenExpiration);
         QVERIFY(m_server.requests().isEmpty());
         if (marketplace != ProviderEnum::deliverymuch)
-            QVERIFY(TestTasks::run(ProviderDispatch::poll(*p)).isEmpty());
+            QVERIFY(TestTasks::run(MarketplaceRouter::poll(*p)).isEmpty());
         QVERIFY(m_server.requests().isEmpty());
     }
 
@@ -424,11 +437,11 @@ private slots:
     {
         Provider ifood;
         const Json code = "ABCD-1234";
-        QCOMPARE(ProviderOps::getAuthData(ifood, code).dump(), std::string(R"({"code":"ABCD-1234"})"));
+        QCOMPARE(MarketplaceRouter::getAuthData(ifood, code).dump(), std::string(R"({"code":"ABCD-1234"})"));
         Provider dm;
         dm.provider = ProviderEnum::deliverymuch;
         const Json map = Json::parse(R"({"username":"loja","password":"x"})");
-        QCOMPARE(ProviderOps::getAuthData(dm, map).dump(), map.dump());
+        QCOMPARE(MarketplaceRouter::getAuthData(dm, map).dump(), map.dump());
     }
 };
 

@@ -1,11 +1,12 @@
 #include "test_registry.h"
+#include "controllers/cancellation_controller.h"
+#include "controllers/order_intake.h"
+#include "controllers/order_workflow.h"
 #include "core/errors.h"
 #include "helpers/loading_overlay.h"
 #include "moving_fixtures.h"
 #include "run_task.h"
-#include "services/providers/provider_dispatch.h"
 #include "services/providers/provider_ifood_service.h"
-#include "services/providers/provider_ops.h"
 #include "test_env.h"
 
 #include <QElapsedTimer>
@@ -113,7 +114,7 @@ private slots:
         QFETCH(int, acks);
         m_server.on("GET", "/ifood/events/v1.0/events:polling", {pollStatus, body});
         m_server.on("POST", "/ifood/events/v1.0/events/acknowledgment", {ackStatus, {}});
-        QVERIFY_THROWS_EXCEPTION(std::exception, TestTasks::run(ProviderOps::polling(*m_ifood)));
+        QVERIFY_THROWS_EXCEPTION(std::exception, TestTasks::run(OrderIntake::pollConnection(*m_ifood)));
         QCOMPARE(m_server.requestsTo(QStringLiteral("/ifood/events/v1.0/events/acknowledgment")).size(), acks);
         QVERIFY(eventsQueue().value().isEmpty());
     }
@@ -191,7 +192,7 @@ private slots:
         ordersQueue().setValue({o});
         const QString full = QStringLiteral("/ifood/order/v1.0/orders/ifood-o-7") + path;
         m_server.on("POST", full, {202, {}});
-        QVERIFY(TestTasks::run(ProviderDispatch::changeStatus(o, target)));
+        QVERIFY(TestTasks::run(OrderWorkflow::moveOnMarketplace(o, target)));
         const auto sent = m_server.requestsTo(full);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent[0].header("authorization"), QByteArray("Bearer own-at"));
@@ -206,7 +207,7 @@ private slots:
         m_server.onJson("POST", full, 409, R"({"message":"Pedido já encerrado."})");
         for (const QString &expected : {fallback, QStringLiteral("Pedido já encerrado.")}) {
             try {
-                TestTasks::run(ProviderDispatch::changeStatus(o, target));
+                TestTasks::run(OrderWorkflow::moveOnMarketplace(o, target));
                 QFAIL("a refused call passed");
             } catch (const CustomException &e) {
                 QCOMPARE(e.message, expected);
@@ -228,7 +229,7 @@ private slots:
         Order o = order(7, QStringLiteral("ifood-o-7"), *m_ifood);
         o.statusChangeStartedAt = pinnedNow().addSecs(-100);
         ordersQueue().setValue({o, order(8, QStringLiteral("x"), *m_ifood)});
-        QVERIFY(!TestTasks::run(ProviderDispatch::changeStatus(o, OrderStatusEnum::Value(status))));
+        QVERIFY(!TestTasks::run(OrderWorkflow::moveOnMarketplace(o, OrderStatusEnum::Value(status))));
         QVERIFY(m_server.requests().isEmpty());
         QVERIFY(!ifoodQueuedMark(7));
         QCOMPARE(*ordersQueue().value().last().id, 7);
@@ -254,7 +255,7 @@ private slots:
         const Order o = order(7, QStringLiteral("ifood-o-7"), *m_ifood);
         ordersQueue().setValue({o});
         m_server.on("POST", "/ifood/order/v1.0/orders/ifood-o-7/requestCancellation", {202, {}});
-        QCOMPARE(TestTasks::run(ProviderDispatch::changeStatus(o, OrderStatusEnum::cancelled)), chooses);
+        QCOMPARE(TestTasks::run(OrderWorkflow::moveOnMarketplace(o, OrderStatusEnum::cancelled)), chooses);
         QCOMPARE(prompt.asked, installed ? 1 : 0);
         const auto sent = m_server.requests();
         QCOMPARE(sent.size(), chooses ? 1 : 0);
@@ -316,19 +317,26 @@ private slots:
             return FakeHttpServer::Response{201, "{}"};
         });
         Timing::setScale(0.02);
-        ProviderIfoodService service;
+        // Through the controller that answers for the dispute dialog: it fetches the settlement.
+        CancellationController controller;
+        const Order disputed = order(1, QStringLiteral("o-1"), *m_ifood, OrderStatusEnum::confirmed);
         IfoodDisputeAlternative alternative;
         alternative.id = QStringLiteral("alt-9");
         alternative.type = QStringLiteral("REFUND");
         const Json metadata = Json::parse(R"({"amount":{"value":"1550","currency":"BRL"}})");
+        bool answered = false;
         if (kind == QLatin1String("accept"))
-            TestTasks::run(service.acceptCancellation(QStringLiteral("d-1"), *m_ifood));
+            answered = TestTasks::run(controller.doAcceptDispute(QStringLiteral("d-1"), disputed, *m_ifood, std::nullopt));
         else if (kind == QLatin1String("acceptReason"))
-            TestTasks::run(service.acceptCancellation(QStringLiteral("d-1"), *m_ifood, QStringLiteral("Pedido atrasado")));
+            answered = TestTasks::run(
+                controller.doAcceptDispute(QStringLiteral("d-1"), disputed, *m_ifood, QStringLiteral("Pedido atrasado")));
         else if (kind == QLatin1String("reject"))
-            TestTasks::run(service.rejectCancellation(QStringLiteral("d-1"), *m_ifood, QStringLiteral("O pedido já saiu")));
+            answered = TestTasks::run(
+                controller.doRejectDispute(QStringLiteral("d-1"), disputed, *m_ifood, QStringLiteral("O pedido já saiu")));
         else
-            TestTasks::run(service.cancellationAlternative(alternative, QStringLiteral("d-1"), metadata, *m_ifood));
+            answered = TestTasks::run(
+                controller.doAnswerAlternative(alternative, QStringLiteral("d-1"), disputed, *m_ifood, metadata));
+        QVERIFY(answered);
         Timing::setScale(0.001);
         m_server.setFallback({});
         const auto sent = m_server.requests();

@@ -8,7 +8,7 @@
 #include "repositories/global_state.h"
 #include "run_task.h"
 #include "services/order_service.h"
-#include "services/providers/cancellation_prompt.h"
+#include "controllers/cancellation_prompt.h"
 #include "test_env.h"
 
 #include <QTemporaryDir>
@@ -21,12 +21,12 @@ class RelayE2ePrompt : public CancellationPrompt
 {
 public:
     std::optional<QString> note;
-    QCoro::Task<std::optional<IfoodCancelReason>> ifoodReason(const Order &) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<IfoodCancelReason>> ifoodReason(Order) override { co_return std::nullopt; }
     QCoro::Task<std::optional<QString>> reasonText() override { co_return std::nullopt; }
-    QCoro::Task<bool> storefrontCancellation(Order &order) override
+    QCoro::Task<std::optional<Order>> storefrontCancellation(Order order) override
     {
         order.cancellationReason = note;
-        co_return true;
+        co_return order;
     }
 };
 } // namespace

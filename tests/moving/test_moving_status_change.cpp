@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "controllers/order_workflow.h"
 #include "app_window.h"
 #include "core/errors.h"
 #include "core/timing.h"
@@ -9,7 +10,7 @@
 #include "repositories/global_state.h"
 #include "run_task.h"
 #include "services/order_service.h"
-#include "services/providers/cancellation_prompt.h"
+#include "controllers/cancellation_prompt.h"
 #include "services/providers/provider_relay_service.h"
 #include "test_env.h"
 
@@ -70,7 +71,7 @@ public:
     int asked = 0;
     bool overlayWhileAsking = false;
 
-    QCoro::Task<std::optional<IfoodCancelReason>> ifoodReason(const Order &) override
+    QCoro::Task<std::optional<IfoodCancelReason>> ifoodReason(Order) override
     {
         ++asked;
         co_return std::nullopt;
@@ -81,13 +82,14 @@ public:
         overlayWhileAsking = LoadingOverlay::isVisible();
         co_return typed;
     }
-    QCoro::Task<bool> storefrontCancellation(Order &order) override
+    QCoro::Task<std::optional<Order>> storefrontCancellation(Order order) override
     {
         ++asked;
         overlayWhileAsking = LoadingOverlay::isVisible();
-        if (storefrontConfirms)
-            order.cancellationReason = storefrontNote;
-        co_return storefrontConfirms;
+        if (!storefrontConfirms)
+            co_return std::nullopt;
+        order.cancellationReason = storefrontNote;
+        co_return order;
     }
 };
 
@@ -204,8 +206,7 @@ private slots:
         m_server.onJson("POST", "/api/orders", 200, QByteArray::fromStdString(statusChangeOrderJson(orderId, marketplace, target).dump()));
         const OrderStatusEnum targetStatus = statusChangeTarget(target);
 
-        ProviderRelayService service(ProviderEnum::fromName(marketplace));
-        QVERIFY(TestTasks::run(service.handleChangeStatus(order, targetStatus)));
+        QVERIFY(TestTasks::run(OrderWorkflow::moveOnMarketplace(order, targetStatus)));
 
         const auto calls = backendCalls();
         QCOMPARE(calls.size(), 1);
@@ -275,8 +276,7 @@ private slots:
         m_prompt.typed = typed == QLatin1String("-") ? std::nullopt : std::optional(typed);
         m_server.onJson("POST", "/api/orders", 200, QByteArray::fromStdString(statusChangeOrderJson(orderId, marketplace, "cancelled").dump()));
 
-        ProviderRelayService service(ProviderEnum::fromName(marketplace));
-        const bool moved = TestTasks::run(service.handleChangeStatus(pressed, OrderStatusEnum::cancelled));
+        const bool moved = TestTasks::run(OrderWorkflow::moveOnMarketplace(pressed, OrderStatusEnum::cancelled));
         QCOMPARE(m_prompt.asked, 1);
         QVERIFY2(!m_prompt.overlayWhileAsking, "the overlay must not cover the reason dialog");
         waitOverlayGone();
@@ -349,8 +349,7 @@ private slots:
         m_prompt.typed = QStringLiteral("Cliente desistiu");
 
         const OrderStatusEnum targetStatus = statusChangeTarget(target);
-        ProviderRelayService service(ProviderEnum::fromName(marketplace));
-        QVERIFY(!TestTasks::run(service.handleChangeStatus(*ordersQueue().getOrderById(orderId), targetStatus)));
+        QVERIFY(!TestTasks::run(OrderWorkflow::moveOnMarketplace(*ordersQueue().getOrderById(orderId), targetStatus)));
 
         QCOMPARE(backendCalls().size(), 1);
         QCOMPARE(statusChangeQueue(), before);
@@ -429,8 +428,7 @@ private slots:
         ordersQueue().setValue({statusChangeOrder(1, "anotaai", "created")});
         m_server.onJson("PUT", "/api/orders/5/status", 200,
                         QByteArray::fromStdString(statusChangeOrderJson(5, "storefront", "confirmed").dump()));
-        OrderService service;
-        QVERIFY(TestTasks::run(service.changeStorefrontStatus(statusChangeOrder(5, "storefront", "created"), OrderStatusEnum::confirmed)));
+        QVERIFY(TestTasks::run(OrderWorkflow::moveOnMarketplace(statusChangeOrder(5, "storefront", "created"), OrderStatusEnum::confirmed)));
         QCOMPARE(statusChangeQueue(), QStringLiteral("1:created:- 5:confirmed:-"));
     }
 

@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "controllers/order_workflow.h"
 #include "core/app_paths.h"
 #include "core/timing.h"
 #include "fake_http_server.h"
@@ -94,12 +95,12 @@ private slots:
         const int before = PrivateCups::jobsIn(m_folder).size();
         AppPaths::makePrivateFolder(AppPaths::dataFolder());
         AppPaths::writePrivateFile(PrintJournal::path(), file);
-        TestTasks::run(printers().resumeLeftOver());
+        TestTasks::run(OrderWorkflow::resumeLeftOver());
         QTRY_COMPARE_WITH_TIMEOUT(PrivateCups::jobsIn(m_folder).size(), before + printed.size(), 20000);
         QCOMPARE(printedIds().mid(before), printed);
         // Handed out once: the next start finds nothing.
         QVERIFY(!QFile::exists(PrintJournal::path()));
-        TestTasks::run(printers().resumeLeftOver());
+        TestTasks::run(OrderWorkflow::resumeLeftOver());
         QTest::qWait(300);
         QCOMPARE(PrivateCups::jobsIn(m_folder).size(), before + printed.size());
     }
@@ -115,7 +116,7 @@ private slots:
         QVERIFY(file.readAll().contains("\"order_id\":43"));
         file.close();
         QCOMPARE(QFile::permissions(PrintJournal::path()) & 0x0077, QFileDevice::Permissions());
-        TestTasks::run(printers().resumeLeftOver());
+        TestTasks::run(OrderWorkflow::resumeLeftOver());
         QCOMPARE(PrintJournal::instance().pendingCount(), 1);
         TestTasks::run(std::move(running));
         QCOMPARE(PrintJournal::instance().pendingCount(), 0);

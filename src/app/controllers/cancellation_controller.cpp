@@ -5,6 +5,7 @@
 #include "core/timing.h"
 #include "helpers/app_toasts.h"
 #include "helpers/loading_overlay.h"
+#include "controllers/order_intake.h"
 #include "repositories/global_state.h"
 #include "services/providers/provider_ifood_service.h"
 
@@ -12,6 +13,16 @@ namespace {
 int defaultPortOf(const QUrl &url)
 {
     return url.port(url.scheme().toLower() == QLatin1String("https") ? 443 : 80);
+}
+
+// The settlement event follows an answer; fetch it now rather than on the next round.
+QCoro::Task<> fetchSettlement(Provider provider)
+{
+    co_await sleepFor(std::chrono::seconds(2));
+    try {
+        co_await OrderIntake::pollConnection(std::move(provider));
+    } catch (const std::exception &) {
+    }
 }
 } // namespace
 
@@ -61,6 +72,7 @@ QCoro::Task<bool> CancellationController::doAcceptDispute(QString disputeId, Ord
     try {
         ProviderIfoodService service(m_ifoodBaseUrl);
         co_await service.acceptCancellation(disputeId, provider, reason);
+        co_await fetchSettlement(provider);
     } catch (const std::exception &error) {
         ok = false;
         qCWarning(lcHttp) << "dispute accept failed:" << error.what();
@@ -77,6 +89,7 @@ QCoro::Task<bool> CancellationController::doRejectDispute(QString disputeId, Ord
     try {
         ProviderIfoodService service(m_ifoodBaseUrl);
         co_await service.rejectCancellation(disputeId, provider, reason);
+        co_await fetchSettlement(provider);
     } catch (const std::exception &error) {
         ok = false;
         qCWarning(lcHttp) << "dispute reject failed:" << error.what();
@@ -93,6 +106,7 @@ QCoro::Task<bool> CancellationController::doAnswerAlternative(IfoodDisputeAltern
     try {
         ProviderIfoodService service(m_ifoodBaseUrl);
         co_await service.cancellationAlternative(alternative, disputeId, metadata, provider);
+        co_await fetchSettlement(provider);
     } catch (const std::exception &error) {
         ok = false;
         qCWarning(lcHttp) << "dispute alternative failed:" << error.what();

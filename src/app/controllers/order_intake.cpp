@@ -1,7 +1,9 @@
 #include "order_intake.h"
 
 #include "controllers/controllers_manager.h"
+#include "controllers/connection_tokens.h"
 #include "controllers/order_controller.h"
+#include "controllers/order_workflow.h"
 #include "core/app_paths.h"
 #include "core/error_reporter.h"
 #include "core/errors.h"
@@ -10,14 +12,13 @@
 #include "core/timing.h"
 #include "helpers/app_settings.h"
 #include "helpers/app_toasts.h"
-#include "printing/print_journal.h"
 #include "realtime/realtime_channel.h"
 #include "realtime/realtime_client.h"
 #include "repositories/event_journal.h"
 #include "repositories/global_state.h"
 #include "services/order_service.h"
 #include "services/provider_service.h"
-#include "services/providers/provider_ops.h"
+#include "services/providers/marketplace_router.h"
 
 #include <QHash>
 #include <QSet>
@@ -103,9 +104,10 @@ void OrderIntake::start(Hooks hooks, const void *owner)
             runDetached(User::heartbeat(), QStringLiteral("heartbeat"));
         });
     restoreJournal();
+    ConnectionTokens::install();
     // Kept before the marketplace is told we have them, not after the poll returns; what cannot
     // be kept is not acknowledged.
-    ProviderOps::setBeforeAcknowledge([self = QPointer<OrderIntake>(this)](const QList<Event> &events) {
+    MarketplaceRouter::setBeforeAcknowledge([self = QPointer<OrderIntake>(this)](const QList<Event> &events) {
         return self && self->keepInJournal(events);
     });
     if (!m_boardKnown && !m_boardLoading) {
@@ -163,7 +165,7 @@ void OrderIntake::stop()
     m_rearm.stop();
     m_loopRunning = false;
     m_passRunning = false;
-    ProviderOps::setBeforeAcknowledge({});
+    MarketplaceRouter::setBeforeAcknowledge({});
     if (m_journal)
         m_journal->clear();
     m_journal.reset();
@@ -256,13 +258,27 @@ QCoro::Task<> OrderIntake::polling()
     for (const auto &p : polled) {
         try {
             // Journalled before their acknowledgement (keepInJournal).
-            co_await ProviderOps::polling(*p);
+            co_await pollConnection(*p);
             QTimer::singleShot(Timing::scaled(kStaleMarkAge), &instance(),
                                [] { clearStaleMarks(AppClock::now().addMSecs(-std::chrono::milliseconds(kStaleMarkAge).count())); });
         } catch (const std::exception &e) {
             qCWarning(lcApp) << "polling falhou:" << p->id << e.what();
         }
     }
+}
+
+QCoro::Task<QList<Event>> OrderIntake::pollConnection(Provider provider)
+{
+    QList<Event> kept = co_await MarketplaceRouter::poll(std::move(provider));
+    if (kept.isEmpty())
+        co_return kept;
+    // Taken out of the notifier so the whole history is not copied at every poll.
+    QList<Event> queue = std::move(eventsQueue().mutableValue());
+    queue.append(kept);
+    std::stable_sort(queue.begin(), queue.end(), [](const Event &a, const Event &b) { return a.createdAt > b.createdAt; });
+    eventsQueue().setValue(std::move(queue));
+    MarketplaceRouter::noteEventsQueued();
+    co_return kept;
 }
 
 QCoro::Task<> OrderIntake::updateProviders()
@@ -322,35 +338,36 @@ QCoro::Task<> OrderIntake::handleEvents()
 
     bool failed = false;
     for (const Event &event : pending) {
-        co_await handleOne(event, failed);
+        const bool retried = co_await handleOne(event);
         if (session != m_session)
             co_return;
+        failed = failed || retried;
     }
     m_passRunning = false;
     arm(failed);
     emit passFinished();
 }
 
-QCoro::Task<> OrderIntake::handleOne(Event event, bool &failed)
+QCoro::Task<bool> OrderIntake::handleOne(Event event)
 {
     const quint64 session = m_session;
     try {
         if (event.type == EventTypeEnum::handshakeDispute) {
             const IfoodHandshakeDispute dispute = IfoodHandshakeDispute::fromJson(event.payload);
-            const auto order = co_await ProviderOps::getOrder(event.provider, event);
+            const auto order = co_await MarketplaceRouter::getOrder(event.provider, event);
             if (session != m_session || !order)
-                co_return;
+                co_return false;
             const auto openDispute = m_hooks.dispute;
             // Nobody to show it to: it waits for the home page.
             if (!openDispute)
-                co_return;
+                co_return false;
             if (m_hooks.playSound)
                 m_hooks.playSound();
             co_await openDispute(dispute, *order, event.provider);
             if (session != m_session)
-                co_return;
+                co_return false;
             markHandled(event);
-            co_return;
+            co_return false;
         }
 
         // Taken before the save: its own broadcast, or a reload after a realtime drop, can land
@@ -360,36 +377,25 @@ QCoro::Task<> OrderIntake::handleOne(Event event, bool &failed)
         // operator accepted, a DSP walked after its CON): saving it would move the order back.
         if (before && event.type.isStaleFor(before->status)) {
             markHandled(event);
-            co_return;
+            co_return false;
         }
-        const bool ifood = event.provider.provider == ProviderEnum::ifood;
-        // An iFood confirmation prints once the backend has it: listed meanwhile, so a crash
-        // before its answer still prints it at the next start.
-        const bool confirming = ifood && event.type == EventTypeEnum::confirmed && before
-                                && before->status != OrderStatusEnum::confirmed;
-        const PrintJournal::Hold kept(before.value_or(Order{}), confirming);
-        const auto order = co_await ProviderOps::getOrder(event.provider, event);
-        if (session != m_session || !order)
-            co_return;
-        const std::optional<Order> existing = order->id ? ordersQueue().getOrderById(*order->id) : std::nullopt;
-        // iFood orders move on the board only through their events, so the board before the save
-        // tells whether this confirmation was printed; elsewhere the operator's own move shows on
-        // the board at once, and has printed, while its save is still out.
-        const std::optional<Order> &compared = ifood ? before : existing;
-        if (order->status == OrderStatusEnum::confirmed && compared && compared->status != OrderStatusEnum::confirmed)
-            printDetached(*order);
-        ordersQueue().moveToEnd(*order);
+        // Saved, printed when it became confirmed, and put on the board by the order's workflow.
+        QPointer<OrderIntake> self(this);
+        const OrderWorkflow::Taken taken = co_await OrderWorkflow::takeEvent(
+            event, before, [self, session] { return self && session == self->m_session; });
+        if (taken.dropped || !taken.order)
+            co_return false;
         // An iFood broadcast never pops up (its events do), so one that came first is no pop-up.
-        if (!compared && order->id)
-            raise(*order->id);
+        if (!taken.known && taken.order->id)
+            raise(*taken.order->id);
         markHandled(event);
     } catch (const std::exception &e) {
         if (session != m_session)
-            co_return;
+            co_return false;
         qCWarning(lcApp) << "evento" << event.id << "falhou:" << e.what();
-        if (retryLater(event))
-            failed = true;
+        co_return retryLater(event);
     }
+    co_return false;
 }
 
 const QList<qsizetype> &OrderIntake::pendingPositions()
@@ -487,12 +493,6 @@ void OrderIntake::raise(qint64 orderId)
         return;
     }
     runDetached(showOrder(orderId), QStringLiteral("pedido novo"));
-}
-
-void OrderIntake::printDetached(const Order &order)
-{
-    if (m_hooks.print)
-        runDetached(m_hooks.print(order), QStringLiteral("imprimir pedido"));
 }
 
 void OrderIntake::_initRealtime()
@@ -594,8 +594,8 @@ QCoro::Task<> OrderIntake::showOrder(qint64 orderId)
     const auto onScreen = m_hooks.onScreen;
     if (!onScreen || !onScreen())
         co_return;
-    if (arrivedConfirmed && order->status == OrderStatusEnum::confirmed)
-        printDetached(*order);
+    if (arrivedConfirmed)
+        OrderWorkflow::arrivedConfirmed(*order);
     if (!AppSettings::avisaPedidoNovo())
         co_return;
 

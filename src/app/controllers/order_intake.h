@@ -40,7 +40,6 @@ public:
         std::function<QCoro::Task<>()> restoreWindow;
         // Whether the home page is still on screen.
         std::function<bool()> onScreen;
-        std::function<QCoro::Task<>(Order)> print;
         // The board's first load of this sign-in. Passes and realtime updates wait for it, so an
         // order is never judged new (popped up, printed again) against a board not read yet.
         std::function<QCoro::Task<>()> loadBoard;
@@ -76,6 +75,8 @@ public:
 
     // One polling pass over the connections marked shouldPoll; new events are journalled.
     static QCoro::Task<> polling();
+    // Polls one connection and adds its new events to eventsQueue, newest first; gives them.
+    static QCoro::Task<QList<Event>> pollConnection(Provider provider);
     static QCoro::Task<> updateProviders();
     // Removes progress marks set before `cutoff` from the live orders.
     static void clearStaleMarks(const QDateTime &cutoff);
@@ -101,12 +102,12 @@ signals:
 private:
     QCoro::Task<> onRejoined();
     QCoro::Task<> loadBoardFirst(std::function<QCoro::Task<>()> load);
-    QCoro::Task<> handleOne(Event event, bool &failed);
+    // True when the event failed and waits for another try.
+    QCoro::Task<bool> handleOne(Event event);
     void markHandled(const Event &event);
     // Counts a failed try; false when that was the last one and the event was given up.
     bool retryLater(const Event &event);
     void raise(qint64 orderId);
-    void printDetached(const Order &order);
     void restoreJournal();
     // Journals a poll's new events before their acknowledgement; false when they are not kept.
     bool keepInJournal(const QList<Event> &events);

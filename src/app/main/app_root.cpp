@@ -1,5 +1,6 @@
 #include "app_root.h"
 
+#include "controllers/connection_tokens.h"
 #include "helpers/app_theme.h"
 #include "helpers/app_toasts.h"
 #include "helpers/loading_overlay.h"
@@ -40,6 +41,7 @@ App::App(QWidget *parent) : QWidget(parent)
     LoadingOverlay::installOn(this);
     m_cancellationPrompt = std::make_unique<DialogCancellationPrompt>(m_navigator);
     CancellationPrompt::install(m_cancellationPrompt.get());
+    ConnectionTokens::install();
 
     connect(&themeMode(), &NotifierBase::changed, this, &App::applyTheme);
     qApp->installEventFilter(this);

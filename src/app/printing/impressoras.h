@@ -34,8 +34,6 @@ public:
 
     // On every configured printer, when automatic printing is on.
     QCoro::Task<> printOrder(Order order);
-    // Prints what a previous run of the signed-in user asked for and did not see through.
-    QCoro::Task<> resumeLeftOver();
     // One copy, or the printer's copies when `useCopies`. Failures become the notice, never an error.
     QCoro::Task<> printOrderWithPrinter(Order order, ImpressoraPtr printer, bool useCopies);
 

@@ -5,7 +5,6 @@
 #include "core/timing.h"
 #include "cups_print_service.h"
 #include "print_journal.h"
-#include "services/order_service.h"
 #include "helpers/app_toasts.h"
 #include "repositories/global_state.h"
 
@@ -46,38 +45,6 @@ QCoro::Task<> Impressoras::printOrder(Order order)
     for (const ImpressoraPtr &printer : configured)
         co_await printOrderWithPrinter(order, printer, printer->copies > 1);
     PrintJournal::instance().done(entry);
-}
-
-QCoro::Task<> Impressoras::resumeLeftOver()
-{
-    const auto user = currentUser().value();
-    if (!user)
-        co_return;
-    const QList<qint64> left = PrintJournal::instance().takeLeftOver(user->id);
-    if (left.isEmpty())
-        co_return;
-    qCInfo(lcPrint) << "impressões interrompidas retomadas:" << left.size();
-    // The whole orders come from the backend; a failing one is asked again, for this sign-in only.
-    QList<Order> live;
-    for (;;) {
-        try {
-            OrderService service;
-            live = co_await service.getOrders();
-            break;
-        } catch (const std::exception &e) {
-            qCInfo(lcPrint) << "pedidos das impressões interrompidas não vieram; nova tentativa:" << e.what();
-        }
-        co_await sleepFor(std::chrono::seconds(5));
-        if (currentUser().value() != user)
-            co_return;
-    }
-    for (const Order &order : std::as_const(live)) {
-        // Still waiting, or cancelled: its confirmation never reached the backend.
-        if (order.status == OrderStatusEnum::created || order.status == OrderStatusEnum::cancelled)
-            continue;
-        if (order.id && left.contains(*order.id))
-            co_await printOrder(order);
-    }
 }
 
 QCoro::Task<> Impressoras::printOrderWithPrinter(Order order, ImpressoraPtr printer, bool useCopies)

@@ -1,7 +1,6 @@
 #include "order_service.h"
 
 #include "core/errors.h"
-#include "repositories/global_state.h"
 
 QCoro::Task<Order> OrderService::store(Json map)
 {
@@ -24,7 +23,7 @@ QCoro::Task<QList<Order>> OrderService::getOrders()
     co_return orders;
 }
 
-QCoro::Task<bool> OrderService::changeStorefrontStatus(Order order, OrderStatusEnum status)
+QCoro::Task<Order> OrderService::changeStorefrontStatus(Order order, OrderStatusEnum status)
 {
     Json body = Json::object();
     body["status"] = status.apiValue().toStdString();
@@ -33,9 +32,8 @@ QCoro::Task<bool> OrderService::changeStorefrontStatus(Order order, OrderStatusE
     const HttpResponse response =
         co_await put(QStringLiteral("orders/%1/status").arg(order.id.value_or(0)), std::move(body));
     expectStatus(response, 200);
-    const Order updated = Order::fromJson(dataOf(response));
-    ordersQueue().replaceOrAppend(updated);
-    co_return true;
+    Order updated = Order::fromJson(dataOf(response));
+    co_return updated;
 }
 
 QCoro::Task<QString> OrderService::criarLinkBalcao(std::optional<QString> tema)

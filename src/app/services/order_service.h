@@ -20,8 +20,8 @@ public:
     // GET orders: the store's live orders.
     QCoro::Task<QList<Order>> getOrders();
     // PUT orders/{id}/status with the status's API name and the order's cancellation reason when
-    // it has one. The returned order replaces its copy in ordersQueue (or joins it); true.
-    QCoro::Task<bool> changeStorefrontStatus(Order order, OrderStatusEnum status);
+    // it has one. Gives the backend's order as it now stands.
+    QCoro::Task<Order> changeStorefrontStatus(Order order, OrderStatusEnum status);
     // POST balcao/link ({"tema": ...} only with a theme word): the counter-sale page's address.
     QCoro::Task<QString> criarLinkBalcao(std::optional<QString> tema = std::nullopt);
 };

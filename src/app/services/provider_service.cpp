@@ -1,7 +1,7 @@
 #include "provider_service.h"
 
 #include "core/errors.h"
-#include "services/providers/provider_ops.h"
+#include "services/providers/marketplace_router.h"
 
 #include <QUrl>
 
@@ -57,7 +57,7 @@ QCoro::Task<Provider> ProviderService::authProvider(Provider provider)
 
 QCoro::Task<Provider> ProviderService::confirmAuth(Provider provider, Json value)
 {
-    const HttpResponse response = co_await post(providerPath(provider, "authenticate"), ProviderOps::getAuthData(provider, value));
+    const HttpResponse response = co_await post(providerPath(provider, "authenticate"), MarketplaceRouter::getAuthData(provider, value));
     expectStatus(response, 200);
     co_return Provider::fromJson(dataOf(response));
 }

@@ -1,15 +1,9 @@
 #include "provider_delivery_much_service.h"
 
-#include "cancellation_prompt.h"
 #include "core/build_settings.h"
 #include "core/errors.h"
-#include "core/log.h"
-#include "helpers/loading_overlay.h"
 #include "marketplace_path.h"
-#include "printing/impressoras.h"
-#include "printing/print_journal.h"
-#include "provider_dispatch.h"
-#include "provider_ops.h"
+#include "marketplace_router.h"
 #include "repositories/global_state.h"
 
 namespace {
@@ -76,15 +70,16 @@ ProviderDeliveryMuchService::ProviderDeliveryMuchService(std::optional<QString> 
 {
 }
 
-QCoro::Task<> ProviderDeliveryMuchService::useTokenOf(Provider &provider)
+QCoro::Task<Provider> ProviderDeliveryMuchService::useTokenOf(Provider provider)
 {
-    const QString token = co_await ProviderOps::getToken(provider);
-    setHeader("authorization", "Bearer " + token.toUtf8());
+    Provider fresh = co_await MarketplaceRouter::freshConnection(std::move(provider));
+    setHeader("authorization", "Bearer " + fresh.token.value_or(QString()).toUtf8());
+    co_return fresh;
 }
 
 QCoro::Task<QList<Event>> ProviderDeliveryMuchService::poll(Provider provider)
 {
-    co_await useTokenOf(provider);
+    provider = co_await useTokenOf(provider);
     const HttpResponse response = co_await get(QStringLiteral("orders"), dmPollQuery());
     expectStatus(response, 200, 204);
     QList<Event> events;
@@ -109,7 +104,7 @@ QCoro::Task<QList<Event>> ProviderDeliveryMuchService::poll(Provider provider)
         events << *event;
     }
     // All of the poll's new orders are kept before the first is acknowledged.
-    ProviderOps::keepBeforeAcknowledging(taken);
+    MarketplaceRouter::keepBeforeAcknowledging(taken);
     for (const Event &event : std::as_const(taken))
         co_await ack(provider, event.orderId);
     co_return events;
@@ -118,7 +113,7 @@ QCoro::Task<QList<Event>> ProviderDeliveryMuchService::poll(Provider provider)
 QCoro::Task<bool> ProviderDeliveryMuchService::ack(Provider provider, QString orderId)
 {
     const QString path = QStringLiteral("orders/") + MarketplacePath::segment(orderId) + QStringLiteral("/receive");
-    co_await useTokenOf(provider);
+    provider = co_await useTokenOf(provider);
     const HttpResponse response = co_await patch(path);
     expectStatus(response, 204);
     co_return true;
@@ -155,7 +150,7 @@ QCoro::Task<> ProviderDeliveryMuchService::requestCancellation(Order order, QStr
 QCoro::Task<DeliveryMuchCompany> ProviderDeliveryMuchService::getCompany(Provider provider, QString companyId)
 {
     const QString path = QStringLiteral("companies/") + MarketplacePath::segment(companyId);
-    co_await useTokenOf(provider);
+    provider = co_await useTokenOf(provider);
     const HttpResponse response = co_await get(path);
     expectStatus(response, 200);
     co_return DeliveryMuchCompany::fromJson(response.json);
@@ -165,7 +160,7 @@ QCoro::Task<> ProviderDeliveryMuchService::changeCompanyTimes(Provider provider,
                                                               int pickupTime)
 {
     const QString path = QStringLiteral("companies/") + MarketplacePath::segment(companyId);
-    co_await useTokenOf(provider);
+    provider = co_await useTokenOf(provider);
     const HttpResponse response = co_await patch(path, dmTimesBody(deliveryTime, pickupTime));
     expectStatus(response, 204);
 }
@@ -174,71 +169,7 @@ QCoro::Task<> ProviderDeliveryMuchService::changeCompanyStatus(Provider provider
 {
     const QString path = QStringLiteral("companies/") + MarketplacePath::segment(companyId) + QLatin1Char('/')
                          + (online ? QStringLiteral("online") : QStringLiteral("offline"));
-    co_await useTokenOf(provider);
+    provider = co_await useTokenOf(provider);
     const HttpResponse response = co_await patch(path);
     expectStatus(response, 204);
-}
-
-QCoro::Task<> ProviderDeliveryMuchService::afterChange(Order order, OrderStatusEnum status)
-{
-    // Delivery Much already moved; a backend that fails does not undo that, it only marks the
-    // order so the poll stops comparing it.
-    const Json map = ProviderDispatch::relayMap(order.toJson(), status.name(), order.provider ? order.provider->id : 0);
-    // On the board at once: the poll may bring Delivery Much's own word of this move while the
-    // save below is still retrying, and its handling must find the order moved, or it prints
-    // the confirmation a second time.
-    // Marked ahead of the backend while the save is out, too: a board load landing during its
-    // retries would otherwise put the backend's older copy back and pop the order up again.
-    Order moved = order;
-    moved.status = status;
-    moved.backendSaveFailed = true;
-    ordersQueue().moveToEnd(moved);
-    std::optional<Order> saved;
-    try {
-        saved = co_await ProviderDispatch::saveOrder(map, 3, true);
-    } catch (const std::exception &) {
-    }
-    order.backendSaveFailed = !saved;
-    order.status = status;
-    ordersQueue().moveToEnd(order);
-    if (status == OrderStatusEnum::confirmed) {
-        try {
-            co_await printers().printOrder(order);
-        } catch (const std::exception &e) {
-            qCWarning(lcApp).noquote() << "impressão do pedido aceito falhou:" << e.what();
-        }
-    }
-}
-
-QCoro::Task<bool> ProviderDeliveryMuchService::handleChangeStatus(Order order, OrderStatusEnum status)
-{
-    Order queued = ordersQueue().getOrderById(order.id.value_or(0)).value_or(order);
-    // Listed from before Delivery Much hears of a confirmation until its receipt is out: a crash
-    // after the accept, while the backend save is out, still prints it at the next start (the
-    // backend may have taken it, and then nothing shows the board a move to print on).
-    const PrintJournal::Hold kept(queued, status == OrderStatusEnum::confirmed);
-    switch (status.value()) {
-    case OrderStatusEnum::confirmed:
-        co_await confirmOrder(queued);
-        break;
-    case OrderStatusEnum::readyPickup:
-    case OrderStatusEnum::dispatched:
-        co_await ready(queued, status);
-        break;
-    case OrderStatusEnum::cancelled: {
-        LoadingOverlay::hide();
-        std::optional<QString> text;
-        if (auto *prompt = CancellationPrompt::installed())
-            text = co_await prompt->reasonText();
-        if (!text)
-            co_return false;
-        LoadingOverlay::show(QStringLiteral("Alterando o status do pedido..."));
-        co_await requestCancellation(queued, *text);
-        break;
-    }
-    default:
-        co_return false;
-    }
-    co_await afterChange(queued, status);
-    co_return true;
 }

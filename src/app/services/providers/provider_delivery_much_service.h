@@ -32,13 +32,10 @@ public:
     QCoro::Task<> changeCompanyTimes(Provider provider, QString companyId, int deliveryTime, int pickupTime);
     QCoro::Task<> changeCompanyStatus(Provider provider, QString companyId, bool online);
 
-    // Sends the matching call, then stores the new state on the backend and in ordersQueue
-    // (printing an accepted order). False when nothing was sent.
-    QCoro::Task<bool> handleChangeStatus(Order order, OrderStatusEnum status);
-
 private:
-    QCoro::Task<> useTokenOf(Provider &provider);
+    // The connection with a usable token, whose bearer now goes with this service's calls; the
+    // caller keeps the returned copy for its next call, so a refresh is not done twice.
+    QCoro::Task<Provider> useTokenOf(Provider provider);
     // PATCH "orders/<providerOrderId>/<action>" with the order's own token; 204 or the fallback error.
     QCoro::Task<> patchOrder(Order order, QString action, QString fallback, std::optional<Json> body = std::nullopt);
-    QCoro::Task<> afterChange(Order order, OrderStatusEnum status);
 };

@@ -1,19 +1,13 @@
 #include "provider_ifood_service.h"
 
-#include "cancellation_prompt.h"
 #include "core/build_settings.h"
 #include "core/errors.h"
 #include "core/timing.h"
-#include "helpers/loading_overlay.h"
 #include "marketplace_path.h"
+#include "marketplace_router.h"
 #include "models/ifood/ifood_event_codes.h"
-#include "provider_dispatch.h"
-#include "provider_ops.h"
-#include "repositories/global_state.h"
 
-#include <chrono>
 
-using namespace std::chrono_literals;
 
 namespace {
 const QString kIfoodOrdersPath = QStringLiteral("order/v1.0/orders/");
@@ -67,16 +61,6 @@ QueryItems ifoodRefreshForm(const Provider &provider)
     return form;
 }
 
-Order ifoodQueuedCopy(const Order &order)
-{
-    return ordersQueue().getOrderById(order.id.value_or(0)).value_or(order);
-}
-
-void ifoodPublishMark(Order &order, std::optional<QDateTime> mark)
-{
-    order.statusChangeStartedAt = std::move(mark);
-    ordersQueue().moveToEnd(order);
-}
 } // namespace
 
 ProviderIfoodService::ProviderIfoodService(std::optional<QString> baseUrl)
@@ -84,15 +68,16 @@ ProviderIfoodService::ProviderIfoodService(std::optional<QString> baseUrl)
 {
 }
 
-QCoro::Task<> ProviderIfoodService::useTokenOf(Provider &provider)
+QCoro::Task<Provider> ProviderIfoodService::useTokenOf(Provider provider)
 {
-    const QString token = co_await ProviderOps::getToken(provider);
-    setHeader("authorization", "Bearer " + token.toUtf8());
+    Provider fresh = co_await MarketplaceRouter::freshConnection(std::move(provider));
+    setHeader("authorization", "Bearer " + fresh.token.value_or(QString()).toUtf8());
+    co_return fresh;
 }
 
 QCoro::Task<QList<Event>> ProviderIfoodService::poll(Provider provider)
 {
-    co_await useTokenOf(provider);
+    provider = co_await useTokenOf(provider);
     const HttpResponse response = co_await get(QStringLiteral("events/v1.0/events:polling"));
     expectStatus(response, 200, 204);
     const Json &body = response.json;
@@ -111,7 +96,7 @@ QCoro::Task<QList<Event>> ProviderIfoodService::poll(Provider provider)
             unread << QString::fromStdString(element.value("code", std::string("?")));
         ids << JsonRead::requireText(element, "id");
     }
-    ProviderOps::keepBeforeAcknowledging(events);
+    MarketplaceRouter::keepBeforeAcknowledging(events);
     co_await ack(provider, ids);
     // Codes with no move of ours (and events of no order) are acknowledged all the same, or
     // iFood would send them for ever; the tally and the log say which.
@@ -122,7 +107,7 @@ QCoro::Task<QList<Event>> ProviderIfoodService::poll(Provider provider)
 
 QCoro::Task<bool> ProviderIfoodService::ack(Provider provider, QStringList ids)
 {
-    co_await useTokenOf(provider);
+    provider = co_await useTokenOf(provider);
     const HttpResponse response =
         co_await post(QStringLiteral("events/v1.0/events/acknowledgment"), ifoodAckBody(ids));
     expectStatus(response, 202);
@@ -149,12 +134,12 @@ QCoro::Task<Json> ProviderIfoodService::getOrder(Provider provider, Event event)
 {
     const QString fallback = QStringLiteral("Erro ao obter pedido");
     const QString path = kIfoodOrdersPath + MarketplacePath::segment(event.orderId, fallback);
-    co_await useTokenOf(provider);
+    provider = co_await useTokenOf(provider);
     const HttpResponse response = co_await get(path);
     expectIfood(response, 200, fallback);
     if (!response.isJson)
         throw JsonParseError(QStringLiteral("order"), QStringLiteral("não é JSON"));
-    co_return ProviderDispatch::relayMap(response.json, event.type.name(), provider.id, &event.payload);
+    co_return MarketplaceRouter::relayMap(response.json, event.type.name(), provider.id, &event.payload);
 }
 
 QCoro::Task<> ProviderIfoodService::orderAction(Order order, QString action, QString fallback, std::optional<Json> body)
@@ -214,15 +199,9 @@ QCoro::Task<QList<IfoodCancelReason>> ProviderIfoodService::getCancelationReason
 
 QCoro::Task<> ProviderIfoodService::disputeAnswer(QString path, Json body, Provider provider)
 {
-    co_await useTokenOf(provider);
+    provider = co_await useTokenOf(provider);
     const HttpResponse response = co_await post(path, std::move(body));
     expectIfood(response, 201, kIfoodDisputeFallback);
-    // The settlement event follows the answer; fetch it now rather than on the next round.
-    co_await sleepFor(2s);
-    try {
-        co_await ProviderOps::polling(provider);
-    } catch (const std::exception &) {
-    }
 }
 
 QCoro::Task<> ProviderIfoodService::acceptCancellation(QString disputeId, Provider provider, std::optional<QString> reason)
@@ -245,44 +224,4 @@ QCoro::Task<> ProviderIfoodService::cancellationAlternative(IfoodDisputeAlternat
     const QString path = kIfoodDisputesPath + MarketplacePath::segment(disputeId, kIfoodDisputeFallback)
                          + QStringLiteral("/alternatives/") + MarketplacePath::segment(alternative.id, kIfoodDisputeFallback);
     return disputeAnswer(path, ifoodAlternativeBody(alternative.type, metadata), std::move(provider));
-}
-
-QCoro::Task<bool> ProviderIfoodService::handleChangeStatus(Order order, OrderStatusEnum status)
-{
-    Order queued = ifoodQueuedCopy(order);
-    // The board shows progress until iFood's event for the new status arrives.
-    ifoodPublishMark(queued, AppClock::now());
-
-    switch (status.value()) {
-    case OrderStatusEnum::confirmed:
-        co_await confirmOrder(queued);
-        co_return true;
-    case OrderStatusEnum::finishingPreparation:
-        co_await startPreparation(queued);
-        co_return true;
-    case OrderStatusEnum::readyPickup:
-        co_await readyToPickup(queued);
-        co_return true;
-    case OrderStatusEnum::dispatched:
-        co_await dispatch(queued);
-        co_return true;
-    case OrderStatusEnum::cancelled: {
-        LoadingOverlay::hide();
-        std::optional<IfoodCancelReason> reason;
-        if (auto *prompt = CancellationPrompt::installed())
-            reason = co_await prompt->ifoodReason(queued);
-        if (!reason) {
-            Order current = ifoodQueuedCopy(queued);
-            ifoodPublishMark(current, std::nullopt);
-            co_return false;
-        }
-        LoadingOverlay::show(QStringLiteral("Alterando o status do pedido..."));
-        co_await requestCancellation(queued, *reason);
-        co_return true;
-    }
-    default: {
-        ifoodPublishMark(queued, std::nullopt);
-        co_return false;
-    }
-    }
 }

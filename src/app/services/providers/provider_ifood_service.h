@@ -37,19 +37,17 @@ public:
     QCoro::Task<> requestCancellation(Order order, IfoodCancelReason reason);
     QCoro::Task<QList<IfoodCancelReason>> getCancelationReasons(Order order);
 
-    // Dispute answers; each polls the connection 2 s later so the settlement comes in at once.
+    // Dispute answers. The settlement comes as an event of the connection's next poll.
     QCoro::Task<> acceptCancellation(QString disputeId, Provider provider, std::optional<QString> reason = std::nullopt);
     QCoro::Task<> rejectCancellation(QString disputeId, Provider provider, QString reason);
     // `metadata` as the dispute dialog builds it for the alternative's type.
     QCoro::Task<> cancellationAlternative(IfoodDisputeAlternative alternative, QString disputeId, Json metadata,
                                           Provider provider);
 
-    // Marks the order in progress and sends the matching call; asks for the reason on a
-    // cancellation. False when nothing was sent.
-    QCoro::Task<bool> handleChangeStatus(Order order, OrderStatusEnum status);
-
 private:
-    QCoro::Task<> useTokenOf(Provider &provider);
+    // The connection with a usable token, whose bearer now goes with this service's calls; the
+    // caller keeps the returned copy for its next call, so a refresh is not done twice.
+    QCoro::Task<Provider> useTokenOf(Provider provider);
     QCoro::Task<> orderAction(Order order, QString action, QString fallback, std::optional<Json> body = std::nullopt);
     QCoro::Task<> disputeAnswer(QString path, Json body, Provider provider);
 };

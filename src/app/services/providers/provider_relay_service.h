@@ -36,15 +36,11 @@ public:
 
     const RelayMarketplace &marketplace() const { return *m_marketplace; }
 
-    // The operator's move: overlay, the reason prompt for a cancellation, the relay, the error
-    // notice. True when the backend took the change.
-    QCoro::Task<bool> handleChangeStatus(Order order, OrderStatusEnum status);
-    // One relay attempt with the new status; then the order moves to the end of ordersQueue with
-    // it, and a confirmed order is printed. Throws when the backend refuses.
+    // One relay attempt with the new status. Throws when the backend refuses.
     QCoro::Task<void> changeStatus(Order order, OrderStatusEnum status);
     // One relay attempt with status "cancelled" (and the reason where the marketplace takes one).
-    // The local order changes only after the backend took it. Throws when the backend refuses.
-    QCoro::Task<void> requestCancellation(Order order, std::optional<QString> reason);
+    // Gives the order as sent, for the board; throws when the backend refuses.
+    QCoro::Task<Order> requestCancellation(Order order, std::optional<QString> reason);
 
     // The body posted for a move: data, status (the enumeration name), provider_id.
     static Json relayMap(const Order &order, OrderStatusEnum status);

@@ -20,10 +20,9 @@ QWidget *DialogCancellationPrompt::context() const
     return m_context ? m_context.data() : static_cast<QWidget *>(Navigator::instance());
 }
 
-QCoro::Task<std::optional<IfoodCancelReason>> DialogCancellationPrompt::ifoodReason(const Order &order)
+QCoro::Task<std::optional<IfoodCancelReason>> DialogCancellationPrompt::ifoodReason(Order order)
 {
-    // Copied before the first wait: the caller's order may be gone by the time the list opens.
-    const Order copy = order;
+    const Order copy = std::move(order);
     QPointer<CancellationController> controller = m_controller.get();
     // Named, not a temporary of the awaited call: g++ 12 destroys such temporaries twice.
     ReasonChoiceDialog::ReasonsLoader loader = [controller, copy]() -> QCoro::Task<QList<IfoodCancelReason>> {
@@ -39,11 +38,11 @@ QCoro::Task<std::optional<QString>> DialogCancellationPrompt::reasonText()
     co_return co_await ReasonTextDialog::ask(context());
 }
 
-QCoro::Task<bool> DialogCancellationPrompt::storefrontCancellation(Order &order)
+QCoro::Task<std::optional<Order>> DialogCancellationPrompt::storefrontCancellation(Order order)
 {
     const StorefrontCancelDialog::Answer answer = co_await StorefrontCancelDialog::ask(context(), order.displayId);
     if (!answer.confirmed)
-        co_return false;
+        co_return std::nullopt;
     order.cancellationReason = answer.reason;
-    co_return true;
+    co_return order;
 }

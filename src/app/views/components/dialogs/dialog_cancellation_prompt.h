@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/providers/cancellation_prompt.h"
+#include "controllers/cancellation_prompt.h"
 
 #include <QPointer>
 #include <memory>
@@ -17,9 +17,9 @@ public:
     explicit DialogCancellationPrompt(QWidget *context = nullptr, std::optional<QString> ifoodBaseUrl = std::nullopt);
     ~DialogCancellationPrompt() override;
 
-    QCoro::Task<std::optional<IfoodCancelReason>> ifoodReason(const Order &order) override;
+    QCoro::Task<std::optional<IfoodCancelReason>> ifoodReason(Order order) override;
     QCoro::Task<std::optional<QString>> reasonText() override;
-    QCoro::Task<bool> storefrontCancellation(Order &order) override;
+    QCoro::Task<std::optional<Order>> storefrontCancellation(Order order) override;
 
 private:
     QWidget *context() const;

@@ -4,10 +4,10 @@
 #include "controllers/controllers_manager.h"
 #include "controllers/order_controller.h"
 #include "controllers/order_intake.h"
+#include "controllers/order_workflow.h"
 #include "core/run_detached.h"
 #include "helpers/app_settings.h"
 #include "helpers/notification_sound.h"
-#include "printing/impressoras.h"
 #include "views/components/dialogs/dispute_dialog.h"
 #include "views/components/orders/new_order_dialog.h"
 #include "home_pages.h"
@@ -64,7 +64,7 @@ void HomePage::start()
     runDetached(firstPageCheck(), QStringLiteral("primeira página"));
     m_started = true;
     OrderIntake::instance().start(intakeHooks(), this);
-    runDetached(printers().resumeLeftOver(), QStringLiteral("impressões interrompidas"));
+    runDetached(OrderWorkflow::resumeLeftOver(), QStringLiteral("impressões interrompidas"));
 }
 
 OrderIntake::Hooks HomePage::intakeHooks()
@@ -104,7 +104,6 @@ OrderIntake::Hooks HomePage::intakeHooks()
     };
     // Alive, not visible: a window hidden in the tray still takes its pop-ups.
     hooks.onScreen = [self] { return !self.isNull(); };
-    hooks.print = [](Order order) -> QCoro::Task<> { co_await printers().printOrder(std::move(order)); };
     // The controller is not held across the wait: sign-out drops it, which ends its retries.
     hooks.loadBoard = [] { return ControllersManager::shared<OrderController>()->doGetOrders(); };
     return hooks;

@@ -1,9 +1,13 @@
-#include "provider_ops.h"
+#include "marketplace_router.h"
 
 #include "core/errors.h"
+#include "core/run_detached.h"
 #include "core/timing.h"
-#include "provider_dispatch.h"
+#include "provider_delivery_much_service.h"
+#include "provider_ifood_service.h"
 #include "repositories/global_state.h"
+#include "services/order_service.h"
+#include "services/provider_service.h"
 #include "token_refresh_flight.h"
 
 #include <QSet>
@@ -39,24 +43,21 @@ void opsCopyToken(Provider &to, const Provider &from)
     to.refreshToken = from.refreshToken;
 }
 
-// Puts the refreshed values in the user's list: the shared object is kept (every holder sees the
-// new token) and moved to the end; no change is announced.
-void opsStoreInConnectionList(const Provider &refreshed)
+MarketplaceRouter::TokenKeeper &opsTokenKeeper()
 {
-    const auto &user = currentUser().value();
-    if (!user)
-        return;
-    std::shared_ptr<Provider> kept = opsListedConnection(refreshed.id);
-    if (!kept)
-        kept = std::make_shared<Provider>(refreshed);
-    opsCopyToken(*kept, refreshed);
-    user->providers.removeIf([&](const std::shared_ptr<Provider> &entry) { return !entry || entry->id == refreshed.id; });
-    user->providers.append(kept);
+    static MarketplaceRouter::TokenKeeper keeper;
+    return keeper;
+}
+
+QCoro::Task<> opsWriteTokenBack(Provider provider)
+{
+    ProviderService service;
+    co_await service.update(std::move(provider));
 }
 
 TokenRefreshFlight::Refresh opsRefreshOf(const Provider &provider)
 {
-    return [snapshot = provider]() { return ProviderDispatch::refreshToken(snapshot); };
+    return [snapshot = provider]() { return MarketplaceRouter::refreshToken(snapshot); };
 }
 
 // iFood event ids are unique; a Delivery Much event takes its order's id, so each later state of
@@ -96,9 +97,9 @@ QSet<QString> &opsSeenIds(const QList<Event> &queue)
     return index.ids;
 }
 
-ProviderOps::BeforeAcknowledge &opsBeforeAcknowledge()
+MarketplaceRouter::BeforeAcknowledge &opsBeforeAcknowledge()
 {
-    static ProviderOps::BeforeAcknowledge hook;
+    static MarketplaceRouter::BeforeAcknowledge hook;
     return hook;
 }
 
@@ -109,29 +110,29 @@ void opsSortNewestFirst(QList<Event> &events)
 }
 } // namespace
 
-QCoro::Task<QString> ProviderOps::getToken(Provider &provider)
+QCoro::Task<Provider> MarketplaceRouter::freshConnection(Provider provider)
 {
     // Orders and events carry copies of the connection; the list holds the latest token.
     if (const auto listed = opsListedConnection(provider.id); listed && !opsTokenUsable(provider) && opsTokenUsable(*listed))
         opsCopyToken(provider, *listed);
-    if (opsTokenUsable(provider)) {
-        // A copy: GCC 12 moves from the expression of a co_return, which would empty the caller's token.
-        const QString token = *provider.token;
-        co_return token;
-    }
+    if (opsTokenUsable(provider))
+        co_return provider;
 
     const qint64 id = provider.id;
     // Named, not a temporary inside co_await: GCC 12 destroys such temporaries twice.
     TokenRefreshFlight::Refresh refresh = opsRefreshOf(provider);
     const Provider refreshed = co_await TokenRefreshFlight::share(id, std::move(refresh));
     opsCopyToken(provider, refreshed);
-    opsStoreInConnectionList(refreshed);
-    co_return provider.token.value_or(QString());
+    if (const TokenKeeper &keeper = opsTokenKeeper())
+        keeper(refreshed);
+    co_return provider;
 }
 
-void ProviderOps::setBeforeAcknowledge(BeforeAcknowledge hook) { opsBeforeAcknowledge() = std::move(hook); }
+void MarketplaceRouter::setTokenKeeper(TokenKeeper keeper) { opsTokenKeeper() = std::move(keeper); }
 
-void ProviderOps::keepBeforeAcknowledging(const QList<Event> &events)
+void MarketplaceRouter::setBeforeAcknowledge(BeforeAcknowledge hook) { opsBeforeAcknowledge() = std::move(hook); }
+
+void MarketplaceRouter::keepBeforeAcknowledging(const QList<Event> &events)
 {
     const BeforeAcknowledge &hook = opsBeforeAcknowledge();
     if (!hook)
@@ -147,15 +148,19 @@ void ProviderOps::keepBeforeAcknowledging(const QList<Event> &events)
         throw LocalError(QStringLiteral("Os eventos não puderam ser guardados; nada foi confirmado ao marketplace."));
 }
 
-QCoro::Task<QList<Event>> ProviderOps::polling(Provider provider)
+QCoro::Task<QList<Event>> MarketplaceRouter::poll(Provider provider)
 {
+    QList<Event> events;
     // Delivery Much is polled only where the backend asked this device to.
-    const bool polled = provider.provider == ProviderEnum::ifood
-                        || (provider.provider == ProviderEnum::deliverymuch && provider.shouldPoll);
-    if (!polled)
-        co_return QList<Event>{};
-
-    QList<Event> events = co_await ProviderDispatch::poll(provider);
+    if (provider.provider == ProviderEnum::ifood) {
+        ProviderIfoodService service;
+        events = co_await service.poll(std::move(provider));
+    } else if (provider.provider == ProviderEnum::deliverymuch && provider.shouldPoll) {
+        ProviderDeliveryMuchService service;
+        events = co_await service.poll(std::move(provider));
+    } else {
+        co_return events;
+    }
     opsSortNewestFirst(events);
 
     // Read the queue after the poll: another poll may have added events meanwhile.
@@ -167,23 +172,69 @@ QCoro::Task<QList<Event>> ProviderOps::polling(Provider provider)
         seen.insert(opsSeenKey(event));
         kept << event;
     }
-    if (kept.isEmpty())
-        co_return kept;
-    // Taken out of the notifier so the whole history is not copied at every poll.
-    QList<Event> queue = std::move(eventsQueue().mutableValue());
-    queue.append(kept);
-    opsSortNewestFirst(queue);
-    eventsQueue().setValue(std::move(queue));
-    opsSeenIndex().size = eventsQueue().value().size();
     co_return kept;
 }
 
-QCoro::Task<std::optional<Order>> ProviderOps::getOrder(Provider provider, Event event)
+void MarketplaceRouter::noteEventsQueued()
 {
-    return ProviderDispatch::getOrder(std::move(provider), std::move(event));
+    opsSeenIndex().size = eventsQueue().value().size();
 }
 
-Json ProviderOps::getAuthData(const Provider &provider, const Json &value)
+QCoro::Task<Provider> MarketplaceRouter::refreshToken(Provider provider)
+{
+    if (provider.provider != ProviderEnum::ifood)
+        co_return provider;
+    ProviderIfoodService service;
+    Provider refreshed = co_await service.refreshToken(std::move(provider));
+    // The new token is ours already; the backend copy is a courtesy that may fail.
+    runDetached(opsWriteTokenBack(refreshed), QStringLiteral("gravar o token da conexão"));
+    co_return refreshed;
+}
+
+QCoro::Task<std::optional<Order>> MarketplaceRouter::getOrder(Provider provider, Event event)
+{
+    Json map;
+    if (provider.provider == ProviderEnum::ifood) {
+        ProviderIfoodService service;
+        map = co_await service.getOrder(provider, event);
+    } else {
+        map = relayMap(event.payload, event.type.name(), provider.id);
+    }
+    co_return co_await saveOrder(std::move(map));
+}
+
+QCoro::Task<std::optional<Order>> MarketplaceRouter::saveOrder(Json map, int tries, bool silent)
+{
+    for (;;) {
+        std::exception_ptr failure;
+        try {
+            OrderService service;
+            co_return co_await service.store(map);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (tries <= 0) {
+            if (silent)
+                co_return std::nullopt;
+            std::rethrow_exception(failure);
+        }
+        co_await sleepFor(5s);
+        --tries;
+    }
+}
+
+Json MarketplaceRouter::relayMap(const Json &data, const QString &status, qint64 providerId, const Json *event)
+{
+    Json map = Json::object();
+    map["data"] = data;
+    map["status"] = JsonRead::toStd(status);
+    if (event)
+        map["event"] = *event;
+    map["provider_id"] = providerId;
+    return map;
+}
+
+Json MarketplaceRouter::getAuthData(const Provider &provider, const Json &value)
 {
     if (provider.provider == ProviderEnum::ifood) {
         Json out = Json::object();
