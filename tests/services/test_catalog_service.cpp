@@ -1,6 +1,7 @@
 // The storefront switch of the catalog client: the exact request, the one success status, and
 // what reaches storefrontStatus (only a status that read).
 #include "test_registry.h"
+#include "controllers/catalog_controller.h"
 #include "core/errors.h"
 #include "fake_http_server.h"
 #include "repositories/global_state.h"
@@ -32,12 +33,13 @@ class TestCatalogService : public QObject
 
     static QCoro::Task<StorefrontStatus> callNamed(QString name)
     {
-        CatalogService service;
+        // Through the controller, which puts the answer where the board's banner reads it.
+        const auto controller = CatalogController::instance();
         if (name == QLatin1String("pause"))
-            co_return co_await service.pauseStore(true);
+            co_return co_await controller->pauseStore(true);
         if (name == QLatin1String("resume"))
-            co_return co_await service.pauseStore(false);
-        co_return co_await service.openStore();
+            co_return co_await controller->pauseStore(false);
+        co_return co_await controller->openStore();
     }
 
 private slots:

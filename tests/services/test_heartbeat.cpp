@@ -72,11 +72,10 @@ private slots:
         m_server.reset();
         m_server.onJson("POST", "/api/heartbeat", 200, R"({"storefront":{"open":true}})");
         m_server.onJson("POST", "/api/heartbeat", 200, R"({"storefront":null})");
-        UserService service;
-        TestTasks::run(service.heartbeat());
+        TestTasks::run(User::heartbeat());
         QVERIFY(storefrontStatus().value());
         QVERIFY(storefrontStatus().value()->open);
-        TestTasks::run(service.heartbeat());
+        TestTasks::run(User::heartbeat());
         QVERIFY(!storefrontStatus().value());
     }
 

@@ -169,6 +169,25 @@ QCoro::Task<> CatalogController::runReloads(int reloads)
         co_await doGetCoupons();
 }
 
+// ---- the store's state -------------------------------------------------------------------
+
+QCoro::Task<StorefrontStatus> CatalogController::pauseStore(bool paused)
+{
+    // Its own client: a sign-out while the call is out must not touch the dropped controller's.
+    CatalogService client;
+    const StorefrontStatus status = co_await client.pauseStore(paused);
+    storefrontStatus().setValue(status);
+    co_return status;
+}
+
+QCoro::Task<StorefrontStatus> CatalogController::openStore()
+{
+    CatalogService client;
+    const StorefrontStatus status = co_await client.openStore();
+    storefrontStatus().setValue(status);
+    co_return status;
+}
+
 // ---- saves and deletes -------------------------------------------------------------------
 
 QCoro::Task<bool> CatalogController::runSave(QString overlay, QCoro::Task<> request, QString success, int reloads)

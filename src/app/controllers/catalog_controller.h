@@ -5,6 +5,7 @@
 #include "models/catalog/place_result.h"
 #include "models/catalog/store_coupon.h"
 #include "models/catalog/store_settings.h"
+#include "models/storefront_status.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -43,6 +44,10 @@ public:
     QCoro::Task<> doGetStore();
     QCoro::Task<> doGetAvailabilities();
     QCoro::Task<> doGetCoupons();
+    // The store paused, resumed or opened out of its hours; the answer goes to storefrontStatus, so
+    // the board's banner shows it at once. Failures are thrown to the caller, which tells them.
+    QCoro::Task<StorefrontStatus> pauseStore(bool paused);
+    QCoro::Task<StorefrontStatus> openStore();
 
     QCoro::Task<bool> doSaveStore(Json payload, std::optional<QByteArray> coverBytes = std::nullopt,
                                   std::optional<QString> coverFilename = std::nullopt,

@@ -42,6 +42,6 @@ struct User {
     bool hasExpiredProviders() const;
 
     // Refreshes permissions, storefront status and polling duties; never throws.
-    // Lives with the heartbeat service, not here, so the record stays free of I/O.
+    // Lives with the controllers (user_heartbeat.cpp), not here, so the record stays free of I/O.
     static QCoro::Task<void> heartbeat();
 };

@@ -53,8 +53,7 @@ public:
     QCoro::Task<CatalogOptionGroup> saveOptionGroup(CatalogOptionGroup group);
     QCoro::Task<> deleteOptionGroup(qint64 id);
 
-    // POST catalog/store/pause {"paused": paused}. The reply's status also goes to
-    // storefrontStatus, so the board's banner shows it at once.
+    // POST catalog/store/pause {"paused": paused}: the store's status after it.
     QCoro::Task<StorefrontStatus> pauseStore(bool paused);
     // POST catalog/store/open {}: opens a store that is closed only by its hours. Same reply.
     QCoro::Task<StorefrontStatus> openStore();
@@ -87,5 +86,5 @@ private:
     QCoro::Task<HttpResponse> sendForm(QString path, const Json &payload, bool update, QList<FilePart> files);
     // A record with an id is updated in place; a new one is created.
     QCoro::Task<HttpResponse> putOrPost(QString path, Json body, bool update);
-    static StorefrontStatus publishStorefront(const HttpResponse &response);
+    static StorefrontStatus storefrontOf(const HttpResponse &response);
 };

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "base_service.h"
+#include "models/storefront_status.h"
 #include "models/user.h"
 
 #include <QList>
+#include <QStringList>
 #include <optional>
 
 class UserService : public BaseService
@@ -23,7 +25,11 @@ public:
     // or there is no stored user to ask about.
     QCoro::Task<std::optional<User>> verify();
 
-    // POST heartbeat: updates storefrontStatus and the signed-in user's permissions;
-    // returns the ids of the connections this device must poll.
-    QCoro::Task<QList<qint64>> heartbeat();
+    struct HeartbeatReply {
+        std::optional<StorefrontStatus> storefront; // none: no storefront
+        std::optional<QStringList> permissions;     // none: not in the answer
+        QList<qint64> polling;                      // the connections this device must poll
+    };
+    // POST heartbeat.
+    QCoro::Task<HeartbeatReply> heartbeat();
 };

@@ -1,5 +1,6 @@
 #include "storefront_banner.h"
 
+#include "controllers/catalog_controller.h"
 #include "core/errors.h"
 #include "core/run_detached.h"
 #include "helpers/app_colors.h"
@@ -11,7 +12,6 @@
 #include "helpers/app_toasts.h"
 #include "helpers/focus_ring.h"
 #include "repositories/global_state.h"
-#include "services/catalog_service.h"
 #include "views/components/inputs/custom_button.h"
 
 #include <QAbstractButton>
@@ -315,11 +315,11 @@ QCoro::Task<> StorefrontBanner::runAction()
     QPointer<StorefrontBanner> self = this;
     setBusy(true);
     try {
-        CatalogService service;
+        const auto controller = CatalogController::instance();
         if (status->podeAbrirAgora())
-            co_await service.openStore();
+            co_await controller->openStore();
         else
-            co_await service.pauseStore(!status->isPaused());
+            co_await controller->pauseStore(!status->isPaused());
     } catch (const std::exception &error) {
         AppToasts::error(QString(), errorText(error));
     }
