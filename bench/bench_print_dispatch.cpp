@@ -42,6 +42,8 @@ bool tool(const QString &program, const QStringList &args)
 struct Result {
     qint64 lastTicketNs = -1; // -1: not all out before the run gave up
     qint64 longestStallNs = 0;
+    qint64 longestStallEndNs = 0;
+    qint64 startNs = 0; // handing the 100 orders over, on the interface thread
 };
 
 // Prints `orders` orders on `list` and waits until `watched`'s line has printed all of them.
@@ -59,7 +61,10 @@ Result run(QApplication &app, const QList<ImpressoraPtr> &list, const Impressora
     beat.setTimerType(Qt::PreciseTimer);
     QObject::connect(&beat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        result.longestStallNs = std::max(result.longestStallNs, now - lastBeat);
+        if (now - lastBeat > result.longestStallNs) {
+            result.longestStallNs = now - lastBeat;
+            result.longestStallEndNs = now;
+        }
         lastBeat = now;
     });
     int printed = 0;
@@ -79,6 +84,7 @@ Result run(QApplication &app, const QList<ImpressoraPtr> &list, const Impressora
         giveUp.start(60000);
         for (const Order &order : std::as_const(batch))
             runDetached(printers().printOrder(order), QStringLiteral("bench"));
+        result.startNs = clock.nsecsElapsed();
     });
     app.exec();
     QObject::disconnect(counting);
@@ -90,8 +96,8 @@ void report(const char *what, const Result &r)
     if (r.lastTicketNs < 0)
         std::printf("%s: not all tickets out within 60 s; longest interface stall %.1f ms\n", what, r.longestStallNs / 1e6);
     else
-        std::printf("%s: last ticket printed after %.0f ms; longest interface stall %.1f ms\n", what, r.lastTicketNs / 1e6,
-                    r.longestStallNs / 1e6);
+        std::printf("%s: last ticket printed after %.0f ms; longest interface stall %.1f ms (ending %.0f ms in; handing the orders over took %.1f ms)\n",
+                    what, r.lastTicketNs / 1e6, r.longestStallNs / 1e6, r.longestStallEndNs / 1e6, r.startNs / 1e6);
 }
 } // namespace
 
