@@ -80,7 +80,11 @@ QCoro::Task<> PrinterLine::send(EntryPtr entry)
         const QString jobName = entry->copies[i].jobName;
         const QByteArray pdf = entry->ticket.pdf;
         CupsPrintService::Submitted submitted;
-        std::function<QCoro::Task<>()> job = [name, pdf, jobName, &submitted]() -> QCoro::Task<> {
+        const quint64 serial = entry->serial;
+        std::function<QCoro::Task<>()> job = [self, serial, name, pdf, jobName, &submitted]() -> QCoro::Task<> {
+            // Replaced by a reprint while it waited in line: sending it now would make two.
+            if (!self || !self->find(serial))
+                co_return;
             const auto limit = Timing::scaled(kCallLimit);
             submitted = co_await offThread([name, pdf, jobName, limit] { return CupsPrintService::submit(name, pdf, jobName, limit); });
         };
