@@ -69,11 +69,15 @@ class TestPrintingDispatch : public QObject
         return {printer, folder};
     }
 
+    // Notices of this test's printers: an earlier test's ticket may still be told about, its
+    // queue gone.
     QStringList notices() const
     {
         QStringList out;
-        for (ToastCard *card : m_root->findChildren<ToastCard *>())
-            out << card->title() + QStringLiteral(" | ") + card->description();
+        for (ToastCard *card : m_root->findChildren<ToastCard *>()) {
+            if (std::any_of(m_queues.cbegin(), m_queues.cend(), [card](const QString &q) { return card->description().contains(q); }))
+                out << card->title() + QStringLiteral(" | ") + card->description();
+        }
         return out;
     }
 

@@ -82,12 +82,25 @@ class TestPrintingFaults : public QObject
         return q;
     }
 
-    QList<ToastCard *> cards() const { return m_root->findChildren<ToastCard *>(); }
+    // An earlier test's ticket may still be told about, its queue gone: only this test's count.
+    bool mine(const QString &text) const
+    {
+        return std::any_of(m_queues.cbegin(), m_queues.cend(), [&text](const QString &q) { return text.contains(q); });
+    }
+    QList<ToastCard *> cards() const
+    {
+        QList<ToastCard *> out;
+        for (ToastCard *card : m_root->findChildren<ToastCard *>()) {
+            if (mine(card->description()))
+                out << card;
+        }
+        return out;
+    }
     QStringList notices() const
     {
         QStringList out;
         for (ToastCard *card : cards()) {
-            if (card->state() != ToastCard::State::leaving)
+            if (card->state() != ToastCard::State::leaving && mine(card->description()))
                 out << card->title() + QStringLiteral(" | ") + card->description();
         }
         return out;
@@ -242,7 +255,8 @@ private slots:
         QTRY_COMPARE(PrivateCups::jobsIn(q.folder).size(), 1);
         QTRY_VERIFY(notices().isEmpty());
         QTRY_COMPARE(PrintJournal::instance().pendingCount(), 0);
-        QCOMPARE(m_log->shown.size(), 1);
+        QCOMPARE(m_log->shown.count(failed(601, q, QStringLiteral("não responde"))), 1);
+        QCOMPARE(m_log->shown.filter(q.name).size(), 1);
     }
 
     // Closing the failure notice is the operator's answer: the journal lets the order go.
