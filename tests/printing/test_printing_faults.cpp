@@ -201,8 +201,15 @@ private slots:
         }
         QTRY_COMPARE(notices(), QStringList{failed(order, q, reason)});
         QVERIFY(PrivateCups::jobsIn(q.folder).isEmpty());
-        // Somebody was told, nobody has acted: the journal still has it.
+        // Somebody was told, nobody has acted: the journal still has it, and says why.
         QCOMPARE(PrintJournal::instance().pendingCount(), 1);
+        {
+            QFile journal(PrintJournal::path());
+            QVERIFY(journal.open(QIODevice::ReadOnly));
+            const Json doc = Json::parse(journal.readAll().toStdString());
+            QCOMPARE(doc["prints"][0]["order_id"].get<int>(), order);
+            QCOMPARE(QString::fromStdString(doc["prints"][0]["failures"][q.name.toStdString()].get<std::string>()), reason);
+        }
 
         // The operator puts things right in the way each fault asks; reprinting then gives one ticket.
         switch (fault) {

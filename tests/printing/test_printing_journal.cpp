@@ -83,6 +83,9 @@ private slots:
         QTest::newRow("another user's left over is not this store's to print")
             << QByteArray(R"({"prints":[{"run":"earlier","user_id":2,"order_id":41},{"run":"earlier","user_id":1,"order_id":42}]})")
             << QStringList{QStringLiteral("#42")};
+        QTest::newRow("an entry that says why it failed")
+            << QByteArray(R"({"prints":[{"run":"earlier","user_id":1,"order_id":42,"display_id":"42","failures":{"Cozinha":"sem papel"}}]})")
+            << QStringList{QStringLiteral("#42")};
         QTest::newRow("an order the backend no longer has")
             << QByteArray(R"({"prints":[{"run":"earlier","user_id":1,"order_id":77}]})") << QStringList{};
         QTest::newRow("a file that does not read") << QByteArray("{\"prints\": [") << QStringList{};
