@@ -105,6 +105,19 @@ inline void setFault(const QString &folder, const QString &marker, bool on)
     }
 }
 
+// A faulty queue's printer reports `keyword` (media-empty-error, ...) and holds its job until cleared.
+inline void setReason(const QString &folder, const QString &keyword)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral(".reason"));
+    if (keyword.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(keyword.toUtf8());
+}
+
 // Freezes (SIGSTOP) or resumes (SIGCONT) the private cupsd itself.
 inline bool signalServer(const char *signal)
 {

@@ -247,6 +247,32 @@ private slots:
         QCOMPARE(m_log->shown.count(waiting(order, q)), fault == Fault::removedMidJob ? 1 : 0);
     }
 
+    void aPrinterThatReportsAFaultIsToldAndPrintsOncePutRight_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("paper out") << QStringLiteral("media-empty-error") << QStringLiteral("sem papel");
+        QTest::newRow("cover open") << QStringLiteral("cover-open-error") << QStringLiteral("tampa aberta");
+        QTest::newRow("switched off") << QStringLiteral("offline-report") << QStringLiteral("impressora desligada");
+    }
+    // The printer itself says what is wrong while it holds the job: told once; once put right the
+    // ticket comes out by itself and the notice goes.
+    void aPrinterThatReportsAFaultIsToldAndPrintsOncePutRight()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QString, reason);
+        const Queue q = queue(true);
+        printers().setValue({q.printer});
+        PrivateCups::setReason(q.folder, keyword);
+        TestTasks::run(printers().printOrder(faultOrder(610)));
+        QTRY_COMPARE(notices(), QStringList{failed(610, q, reason)});
+        PrivateCups::setReason(q.folder, {});
+        QTRY_COMPARE(PrivateCups::jobsIn(q.folder).size(), 1);
+        QTRY_VERIFY(notices().isEmpty());
+        QTRY_COMPARE(PrintJournal::instance().pendingCount(), 0);
+        QCOMPARE(m_log->shown.filter(q.name), QStringList{failed(610, q, reason)});
+    }
+
     // A job the frozen server already held prints when it resumes: the notice goes by itself and
     // nothing is printed twice.
     void frozenServerResumedFinishesTheJobItHad()

@@ -239,15 +239,19 @@ private slots:
         Timing::setScale(0.1);
         QTemporaryDir jobs;
         const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(10);
-        const QString ready = QStringLiteral("pr") + tag, stopped = QStringLiteral("ps") + tag, busy = QStringLiteral("pb") + tag;
+        const QString ready = QStringLiteral("pr") + tag, stopped = QStringLiteral("ps") + tag, busy = QStringLiteral("pb") + tag,
+                      noPaper = QStringLiteral("pn") + tag;
         QVERIFY(PrivateCups::makeQueue(ready, jobs.filePath(ready)));
         QVERIFY(PrivateCups::makeQueue(stopped, jobs.filePath(stopped)));
         QVERIFY(PrivateCups::makeQueue(busy, jobs.filePath(busy), true));
+        QVERIFY(PrivateCups::makeQueue(noPaper, jobs.filePath(noPaper), true));
         QVERIFY(PrivateCups::stopQueue(stopped));
         PrivateCups::setFault(jobs.filePath(busy), QStringLiteral("hang"), true);
         PrivateCups::run(QStringLiteral("lp"), {QStringLiteral("-d"), busy, QStringLiteral("/etc/hostname")});
+        PrivateCups::setReason(jobs.filePath(noPaper), QStringLiteral("media-empty-error"));
+        PrivateCups::run(QStringLiteral("lp"), {QStringLiteral("-d"), noPaper, QStringLiteral("/etc/hostname")});
         QList<ImpressoraPtr> list;
-        for (const QString &name : {ready, stopped, busy, QStringLiteral("gone") + tag}) {
+        for (const QString &name : {ready, stopped, busy, noPaper, QStringLiteral("gone") + tag}) {
             auto printer = std::make_shared<Impressora>();
             printer->printer.name = name;
             printer->printer.url = QStringLiteral("ipp://127.0.0.1/printers/") + name;
@@ -265,11 +269,12 @@ private slots:
             }
             return out;
         };
-        QTRY_COMPARE(states(), QStringList({"pronta", "parada", "imprimindo", "não instalada"}));
+        QTRY_COMPARE(states(), QStringList({"pronta", "parada", "imprimindo", "sem papel", "não instalada"}));
         QVERIFY(PrivateCups::startQueue(stopped));
         PrivateCups::setFault(jobs.filePath(busy), QStringLiteral("hang"), false);
-        QTRY_COMPARE(states(), QStringList({"pronta", "pronta", "pronta", "não instalada"}));
-        for (const QString &name : {ready, stopped, busy})
+        PrivateCups::setReason(jobs.filePath(noPaper), {});
+        QTRY_COMPARE(states(), QStringList({"pronta", "pronta", "pronta", "pronta", "não instalada"}));
+        for (const QString &name : {ready, stopped, busy, noPaper})
             PrivateCups::removeQueue(name);
     }
 
