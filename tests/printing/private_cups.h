@@ -42,8 +42,9 @@ inline QString problem()
     return {};
 }
 
-// A capture queue writing into `folder` (created, open to the back end's user).
-inline bool makeQueue(const QString &name, const QString &folder)
+// A capture queue writing into `folder` (created, open to the back end's user). A `faulty` one
+// misbehaves on the markers of setFault().
+inline bool makeQueue(const QString &name, const QString &folder, bool faulty = false)
 {
     QDir().mkpath(folder);
     // The back end runs as the print server's own user: it must reach the folder too.
@@ -54,7 +55,7 @@ inline bool makeQueue(const QString &name, const QString &folder)
                                       | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
     bool ok = false;
     run(QStringLiteral("lpadmin"), {QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
-                                    QStringLiteral("capture:") + folder},
+                                    (faulty ? QStringLiteral("capture-fault:") : QStringLiteral("capture:")) + folder},
         &ok);
     return ok;
 }
@@ -82,6 +83,49 @@ inline bool stopQueue(const QString &name)
 {
     bool ok = false;
     run(QStringLiteral("cupsdisable"), {name}, &ok);
+    return ok;
+}
+
+inline bool startQueue(const QString &name)
+{
+    bool ok = false;
+    run(QStringLiteral("cupsenable"), {name}, &ok);
+    return ok;
+}
+
+// The markers of a faulty queue's back end: "fail" exits 1, "hang" holds the job while set.
+inline void setFault(const QString &folder, const QString &marker, bool on)
+{
+    const QString path = QDir(folder).filePath(QLatin1Char('.') + marker);
+    if (on) {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+    } else {
+        QFile::remove(path);
+    }
+}
+
+// A faulty queue's printer reports `keyword` (media-empty-error, ...) and holds its job until cleared.
+inline void setReason(const QString &folder, const QString &keyword)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral(".reason"));
+    if (keyword.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(keyword.toUtf8());
+}
+
+// Freezes (SIGSTOP) or resumes (SIGCONT) the private cupsd itself.
+inline bool signalServer(const char *signal)
+{
+    QFile pid(qEnvironmentVariable("RIDODOR_CUPSD_DIR") + QStringLiteral("/cupsd.pid"));
+    if (!pid.open(QIODevice::ReadOnly))
+        return false;
+    bool ok = false;
+    run(QStringLiteral("kill"), {QStringLiteral("-") + QLatin1String(signal), QString::fromLatin1(pid.readAll().trimmed())}, &ok);
     return ok;
 }
 

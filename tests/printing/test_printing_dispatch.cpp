@@ -69,11 +69,15 @@ class TestPrintingDispatch : public QObject
         return {printer, folder};
     }
 
+    // Notices of this test's printers: an earlier test's ticket may still be told about, its
+    // queue gone.
     QStringList notices() const
     {
         QStringList out;
-        for (ToastCard *card : m_root->findChildren<ToastCard *>())
-            out << card->title() + QStringLiteral(" | ") + card->description();
+        for (ToastCard *card : m_root->findChildren<ToastCard *>()) {
+            if (std::any_of(m_queues.cbegin(), m_queues.cend(), [card](const QString &q) { return card->description().contains(q); }))
+                out << card->title() + QStringLiteral(" | ") + card->description();
+        }
         return out;
     }
 
@@ -184,19 +188,20 @@ private slots:
         }
         QCOMPARE(orderOfReceipts.count(QStringLiteral("A1")), 2);
         QCOMPARE(orderOfReceipts.count(QStringLiteral("B2")), 2);
-        QCOMPARE(printers().queue().pending(), 0);
+        QCOMPARE(printers().pending(), 0);
     }
 
     void failuresShowOneNoticePerPrinter_data()
     {
         QTest::addColumn<bool>("removed"); // else stopped
-        QTest::newRow("stopped queue") << false;
-        QTest::newRow("printer gone from the system") << true;
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("stopped queue") << false << QStringLiteral("fila parada");
+        QTest::newRow("printer gone from the system") << true << QStringLiteral("impressora não instalada");
     }
     void failuresShowOneNoticePerPrinter()
     {
         QFETCH(bool, removed);
-        Timing::setScale(1.0); // the notice must outlive the checks
+        QFETCH(QString, reason);
         const auto [printer, folder] = queue(3);
         if (removed)
             PrivateCups::removeQueue(printer->printer.name);
@@ -204,18 +209,19 @@ private slots:
             QVERIFY(PrivateCups::stopQueue(printer->printer.name));
         printers().setValue({printer});
         TestTasks::run(printers().printOrder(dispatchOrder(QStringLiteral("9"))));
-        // Three copies failed; the notice of this printer shows once.
-        QTRY_COMPARE(notices(), QStringList({QStringLiteral("Não foi possível imprimir | O pedido não saiu na impressora %1. "
-                                                           "Confira se ela está ligada e instalada no sistema.")
-                                                 .arg(printer->printer.name)}));
+        // Three copies failed; the notice of this ticket shows once, and stays.
+        QTRY_COMPARE(notices(), QStringList({QStringLiteral("Não foi possível imprimir | O pedido #9 não saiu na impressora %1: %2.")
+                                                 .arg(printer->printer.name, reason)}));
+        QTest::qWait(800);
+        QCOMPARE(notices().size(), 1);
         QVERIFY(PrivateCups::jobsIn(folder).isEmpty());
-        QCOMPARE(printers().queue().pending(), 0);
+        QCOMPARE(printers().pending(), 0);
     }
 
     void noPrinterConfiguredDoesNothing()
     {
         TestTasks::run(printers().printOrder(dispatchOrder(QStringLiteral("3"))));
-        QCOMPARE(printers().queue().pending(), 0);
+        QCOMPARE(printers().pending(), 0);
         QVERIFY(notices().isEmpty());
     }
 

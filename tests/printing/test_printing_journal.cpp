@@ -84,6 +84,9 @@ private slots:
         QTest::newRow("another user's left over is not this store's to print")
             << QByteArray(R"({"prints":[{"run":"earlier","user_id":2,"order_id":41},{"run":"earlier","user_id":1,"order_id":42}]})")
             << QStringList{QStringLiteral("#42")};
+        QTest::newRow("an entry that says why it failed")
+            << QByteArray(R"({"prints":[{"run":"earlier","user_id":1,"order_id":42,"display_id":"42","failures":{"Cozinha":"sem papel"}}]})")
+            << QStringList{QStringLiteral("#42")};
         QTest::newRow("an order the backend no longer has")
             << QByteArray(R"({"prints":[{"run":"earlier","user_id":1,"order_id":77}]})") << QStringList{};
         QTest::newRow("a file that does not read") << QByteArray("{\"prints\": [") << QStringList{};
@@ -98,15 +101,16 @@ private slots:
         TestTasks::run(OrderWorkflow::resumeLeftOver());
         QTRY_COMPARE_WITH_TIMEOUT(PrivateCups::jobsIn(m_folder).size(), before + printed.size(), 20000);
         QCOMPARE(printedIds().mid(before), printed);
-        // Handed out once: the next start finds nothing.
-        QVERIFY(!QFile::exists(PrintJournal::path()));
+        // Handed out once, and gone once out of the printer: the next start finds nothing.
+        QTRY_VERIFY(!QFile::exists(PrintJournal::path()));
         TestTasks::run(OrderWorkflow::resumeLeftOver());
         QTest::qWait(300);
         QCOMPARE(PrivateCups::jobsIn(m_folder).size(), before + printed.size());
     }
 
-    // A print of this run is in the file while it runs and not a left over of this run.
-    void runningPrintIsKeptUntilTheServerHasIt()
+    // A print of this run is in the file until it is out of the printer, and not a left over of
+    // this run.
+    void runningPrintIsKeptUntilItIsOut()
     {
         const int before = PrivateCups::jobsIn(m_folder).size();
         QCoro::Task<> running = printers().printOrder(Order::fromJson(journalOrder("#43")));
@@ -119,9 +123,9 @@ private slots:
         TestTasks::run(OrderWorkflow::resumeLeftOver());
         QCOMPARE(PrintJournal::instance().pendingCount(), 1);
         TestTasks::run(std::move(running));
-        QCOMPARE(PrintJournal::instance().pendingCount(), 0);
-        QVERIFY(!QFile::exists(PrintJournal::path()));
         QTRY_COMPARE_WITH_TIMEOUT(PrivateCups::jobsIn(m_folder).size(), before + 1, 20000);
+        QTRY_COMPARE(PrintJournal::instance().pendingCount(), 0);
+        QVERIFY(!QFile::exists(PrintJournal::path()));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "helpers/app_toasts.h"
 #include "helpers/toast_card.h"
 #include "printing/impressoras.h"
+#include "private_cups.h"
 #include "repositories/local_storage.h"
 #include "run_task.h"
 #include "test_env.h"
@@ -24,7 +25,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
 #include <QVBoxLayout>
 
 namespace {
@@ -226,6 +229,53 @@ private slots:
         // Three cards side by side on a wide page.
         const auto cards = page->findChildren<PrinterCard *>();
         QCOMPARE(cards[0]->y(), cards[2]->y());
+    }
+
+    // Each card says what the print server says of its printer now, and follows it while the page shows.
+    void pageShowsEachPrintersLiveState()
+    {
+        const QString problem = PrivateCups::problem();
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        Timing::setScale(0.1);
+        QTemporaryDir jobs;
+        const QString tag = QUuid::createUuid().toString(QUuid::Id128).left(10);
+        const QString ready = QStringLiteral("pr") + tag, stopped = QStringLiteral("ps") + tag, busy = QStringLiteral("pb") + tag,
+                      noPaper = QStringLiteral("pn") + tag;
+        QVERIFY(PrivateCups::makeQueue(ready, jobs.filePath(ready)));
+        QVERIFY(PrivateCups::makeQueue(stopped, jobs.filePath(stopped)));
+        QVERIFY(PrivateCups::makeQueue(busy, jobs.filePath(busy), true));
+        QVERIFY(PrivateCups::makeQueue(noPaper, jobs.filePath(noPaper), true));
+        QVERIFY(PrivateCups::stopQueue(stopped));
+        PrivateCups::setFault(jobs.filePath(busy), QStringLiteral("hang"), true);
+        PrivateCups::run(QStringLiteral("lp"), {QStringLiteral("-d"), busy, QStringLiteral("/etc/hostname")});
+        PrivateCups::setReason(jobs.filePath(noPaper), QStringLiteral("media-empty-error"));
+        PrivateCups::run(QStringLiteral("lp"), {QStringLiteral("-d"), noPaper, QStringLiteral("/etc/hostname")});
+        QList<ImpressoraPtr> list;
+        for (const QString &name : {ready, stopped, busy, noPaper, QStringLiteral("gone") + tag}) {
+            auto printer = std::make_shared<Impressora>();
+            printer->printer.name = name;
+            printer->printer.url = QStringLiteral("ipp://127.0.0.1/printers/") + name;
+            list << printer;
+        }
+        printers().setValue(list);
+        auto *page = new PrintersPage(m_root.get());
+        m_root->layout()->addWidget(page);
+        m_root->show();
+        auto states = [page] {
+            QStringList out;
+            for (PrinterCard *card : page->findChildren<PrinterCard *>()) {
+                if (card->printer())
+                    out << card->liveState();
+            }
+            return out;
+        };
+        QTRY_COMPARE(states(), QStringList({"pronta", "parada", "imprimindo", "sem papel", "não instalada"}));
+        QVERIFY(PrivateCups::startQueue(stopped));
+        PrivateCups::setFault(jobs.filePath(busy), QStringLiteral("hang"), false);
+        PrivateCups::setReason(jobs.filePath(noPaper), {});
+        QTRY_COMPARE(states(), QStringList({"pronta", "pronta", "pronta", "pronta", "não instalada"}));
+        for (const QString &name : {ready, stopped, busy, noPaper})
+            PrivateCups::removeQueue(name);
     }
 
     void damagedStoreShowsErrorNoticeOnPage()

@@ -28,6 +28,7 @@
 #include "helpers/app_dialogs.h"
 #include "helpers/app_theme.h"
 #include "helpers/app_toasts.h"
+#include "printing/print_notice.h"
 #include "helpers/loading_overlay.h"
 #include "helpers/navigator.h"
 #include "repositories/global_state.h"
@@ -90,6 +91,9 @@ QWidget *printersPage(int count, bool loading)
     auto *page = new PrintersPage(nullptr, false);
     page->setSystemPrintersForForm(gallerySystemPrinters());
     page->controller()->setLoading(loading);
+    page->setLiveStates({{QStringLiteral("Cozinha"), QStringLiteral("imprimindo")},
+                         {QStringLiteral("Balcao"), QStringLiteral("sem papel")},
+                         {QStringLiteral("Escritorio_HP_LaserJet_Pro_M404_segundo_andar"), QStringLiteral("pronta")}});
     return page;
 }
 
@@ -168,6 +172,11 @@ QList<Gallery::Shot> Gallery::shots()
                      AppToasts::success(QStringLiteral("Pedido confirmado"), QStringLiteral("O pedido #1042 foi enviado para a cozinha."));
                      AppToasts::error(QStringLiteral("Ocorreu um erro ao processar sua solicitação"),
                                       QStringLiteral("Por favor, tente novamente ou entre em contato com o suporte se o problema persistir."));
+                 }};
+    list << Shot{QStringLiteral("print-notices"), kWindow, [] { return printersPage(2, false); }, [](QWidget *) {
+                     PrintNotice::waiting(QStringLiteral("g1"), QStringLiteral("1043"), QStringLiteral("Cozinha"), [] {});
+                     PrintNotice::failed(QStringLiteral("g2"), QStringLiteral("1042"), QStringLiteral("Balcao"),
+                                         QStringLiteral("sem papel"), [] {}, [] {});
                  }};
     list << Shot{QStringLiteral("dialog-confirm"), kWindow, [] { return plainPage(); }, [](QWidget *root) {
                      runDetached(shownOnly(AppDialogs::showConfirmDialog(root, QStringLiteral("Trocar de conta"),

@@ -37,6 +37,23 @@ void AppToasts::error(const QString &title, const QString &description, const QS
     showToast(ToastCard::Kind::error, title, description, id);
 }
 
+void AppToasts::errorWithAction(const QString &title, const QString &description, const QString &id,
+                                const QString &actionLabel, std::function<void()> onAction, std::function<void()> onClosed)
+{
+    if (!g_toastOverlay) {
+        qCInfo(lcApp).noquote() << "aviso sem tela:" << title << description;
+        return;
+    }
+    g_toastOverlay->show(ToastCard::Kind::error, title, description, id, actionLabel, std::move(onAction),
+                         std::move(onClosed));
+}
+
+void AppToasts::dismiss(const QString &id)
+{
+    if (g_toastOverlay)
+        g_toastOverlay->dismissId(id);
+}
+
 void AppToasts::showError(const std::exception &error, const QString &id)
 {
     if (const auto *custom = dynamic_cast<const CustomException *>(&error)) {

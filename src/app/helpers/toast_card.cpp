@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -69,6 +70,7 @@ ToastCard::ToastCard(Kind kind, const QString &title, const QString &description
     m_descriptionLabel->setVisible(!description.isEmpty());
     texts->addWidget(m_titleLabel);
     texts->addWidget(m_descriptionLabel);
+    m_texts = texts;
     row->addLayout(texts, 1);
 
     m_close = new QToolButton(this);
@@ -91,6 +93,24 @@ QColor ToastCard::accent() const
 
 void ToastCard::setState(State state) { m_state = state; }
 
+void ToastCard::setAction(const QString &label)
+{
+    if (!m_action) {
+        m_action = new QPushButton(this);
+        m_action->setObjectName(QStringLiteral("toastAction"));
+        m_action->setProperty("variant", QStringLiteral("outlined"));
+        m_action->setCursor(Qt::PointingHandCursor);
+        m_texts->addSpacing(6);
+        m_texts->addWidget(m_action, 0, Qt::AlignLeft);
+        connect(m_action, &QPushButton::clicked, this, &ToastCard::actionPressed);
+    }
+    m_action->setText(label);
+    m_action->setAccessibleName(label);
+    setCursor(Qt::ArrowCursor);
+    if (width() > 0)
+        setCardWidth(width());
+}
+
 void ToastCard::setCardWidth(int width)
 {
     const int textWidth = width - 2 * kShadow - kPadding - 8 - kIconSize - 12 - 24 - 12;
@@ -107,6 +127,8 @@ void ToastCard::setCardWidth(int width)
 
 void ToastCard::startCountdown()
 {
+    if (m_action)
+        return;
     m_remainingMs = Timing::scaled(6000ms).count();
     m_running.start();
     m_timer.start(static_cast<int>(m_remainingMs));
@@ -133,7 +155,7 @@ void ToastCard::leaveEvent(QEvent *event)
 
 void ToastCard::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (!m_action && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit closeRequested();
     QWidget::mouseReleaseEvent(event);
 }

@@ -3,8 +3,11 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 class QLabel;
+class QPushButton;
+class QVBoxLayout;
 class QToolButton;
 
 // One notice on the toast overlay. The overlay positions and animates it; the card only knows
@@ -17,6 +20,11 @@ public:
     enum class State { pending, entering, shown, leaving };
 
     ToastCard(Kind kind, const QString &title, const QString &description, const QString &id, QWidget *parent);
+
+    // A button under the text. A card with one stays until it is pressed or closed: what it asks
+    // for must not slip away unseen. A click on the text then no longer closes it.
+    void setAction(const QString &label);
+    bool hasAction() const { return m_action != nullptr; }
 
     Kind kind() const { return m_kind; }
     QString id() const { return m_id; }
@@ -34,6 +42,7 @@ public:
 signals:
     void expired();
     void closeRequested();
+    void actionPressed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,6 +62,8 @@ private:
     QLabel *m_titleLabel = nullptr;
     QLabel *m_descriptionLabel = nullptr;
     QToolButton *m_close = nullptr;
+    QPushButton *m_action = nullptr;
+    QVBoxLayout *m_texts = nullptr;
     QTimer m_timer;
     QElapsedTimer m_running;
     qint64 m_remainingMs = 0;

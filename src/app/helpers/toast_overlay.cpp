@@ -56,7 +56,18 @@ int ToastOverlay::columnWidth() const
     return std::clamp(available, 240, kMaxWidth);
 }
 
-void ToastOverlay::show(ToastCard::Kind kind, const QString &title, const QString &description, const QString &id)
+void ToastOverlay::dismissId(const QString &id)
+{
+    if (id.isEmpty())
+        return;
+    for (const auto &card : QList(m_cards)) {
+        if (card && card->id() == id)
+            dismiss(card);
+    }
+}
+
+ToastCard *ToastOverlay::show(ToastCard::Kind kind, const QString &title, const QString &description, const QString &id,
+                              const QString &actionLabel, std::function<void()> onAction, std::function<void()> onClosed)
 {
     bool waitForExit = false;
     if (!id.isEmpty()) {
@@ -72,16 +83,31 @@ void ToastOverlay::show(ToastCard::Kind kind, const QString &title, const QStrin
         }
     }
     auto *card = new ToastCard(kind, title, description, id, this);
+    if (!actionLabel.isEmpty())
+        card->setAction(actionLabel);
     card->setCardWidth(columnWidth());
     card->hide();
     m_cards.prepend(card);
     connect(card, &ToastCard::expired, this, [this, card] { dismiss(card); });
-    connect(card, &ToastCard::closeRequested, this, [this, card] { dismiss(card); });
+    connect(card, &ToastCard::closeRequested, this, [this, card, onClosed = std::move(onClosed)] {
+        const bool open = card->state() != ToastCard::State::leaving;
+        dismiss(card);
+        if (open && onClosed)
+            onClosed();
+    });
+    connect(card, &ToastCard::actionPressed, this, [this, card, onAction = std::move(onAction)] {
+        if (card->state() == ToastCard::State::leaving)
+            return;
+        dismiss(card);
+        if (onAction)
+            onAction();
+    });
     QWidget::show();
     OverlayHost::restack(parentWidget());
     // The notice it replaces leaves first; the new one enters when that exit is over.
     if (!waitForExit)
         enter(card);
+    return card;
 }
 
 void ToastOverlay::enter(ToastCard *card)

@@ -14,7 +14,13 @@ class ToastOverlay : public QWidget
 public:
     explicit ToastOverlay(QWidget *root);
 
-    void show(ToastCard::Kind kind, const QString &title, const QString &description, const QString &id);
+    // With an action label the card offers that button: `onAction` when it is pressed, `onClosed`
+    // when the operator closes the card instead (a newer card under its id replacing it is neither).
+    ToastCard *show(ToastCard::Kind kind, const QString &title, const QString &description, const QString &id,
+                    const QString &actionLabel = {}, std::function<void()> onAction = {},
+                    std::function<void()> onClosed = {});
+    // Takes away the cards under `id`, quietly.
+    void dismissId(const QString &id);
     void dismiss(ToastCard *card);
     // Cards still on screen or waiting to enter, newest first.
     QList<ToastCard *> cards() const;

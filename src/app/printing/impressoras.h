@@ -3,26 +3,25 @@
 #include "core/notifier.h"
 #include "models/impressora.h"
 #include "models/order.h"
-#include "print_queue.h"
+#include "printer_line.h"
 
 #include <QCoroTask>
 #include <QList>
+#include <QMap>
 #include <chrono>
 #include <memory>
 
 // Records are shared so that update() and remove() can find the very record they were given.
 using ImpressoraPtr = std::shared_ptr<const Impressora>;
 
-// The configured printers, stored under "printers", and the one print line of the program.
+// The configured printers, stored under "printers", and a print line for each system printer.
 // add, update and remove change the list in place without notifying: the page that made the
 // change redraws itself.
 class Impressoras : public Notifier<QList<ImpressoraPtr>>
 {
 public:
     static constexpr const char *kStorageKey = "printers";
-    // The longest the print server gets to take a job.
-    static constexpr std::chrono::milliseconds kAnswerLimit{45000};
-    static constexpr std::chrono::milliseconds kCopyGap{300};
+    static constexpr std::chrono::milliseconds kCopyGap = PrinterLine::kCopyGap;
 
     using Notifier::Notifier;
 
@@ -34,21 +33,27 @@ public:
 
     // On every configured printer, when automatic printing is on.
     QCoro::Task<> printOrder(Order order);
-    // One copy, or the printer's copies when `useCopies`. Failures become the notice, never an error.
+    // One copy, or the printer's copies when `useCopies`; returns once the print server holds
+    // them. Each is followed until it is out; failures become the notice, never an error. A ticket
+    // of this order at this printer that has not come out is cancelled first.
     QCoro::Task<> printOrderWithPrinter(Order order, ImpressoraPtr printer, bool useCopies);
 
-    PrintQueue &queue() { return m_queue; }
+    // The line of one system printer (made on first use).
+    PrinterLine &line(const SystemPrinter &printer);
+    // Copies not yet handed to the print server, on every line.
+    int pending() const;
+    // Tickets not out yet on every line, failed ones the operator has not closed included.
+    int unfinished() const;
 
     static QList<ImpressoraPtr> decode(const QString &stored);
     static QString encode(const QList<ImpressoraPtr> &list);
 
 private:
     QCoro::Task<> _salvar();
-    // false when the server refused or failed; none when it did not answer in time.
-    QCoro::Task<std::optional<bool>> _enviar(SystemPrinter printer, QByteArray pdf, QString jobName);
+    QCoro::Task<> _imprimir(Order order, ImpressoraPtr printer, bool useCopies, PrinterLine::Hold hold);
     static void _avisarFalha(const SystemPrinter &printer);
 
-    PrintQueue m_queue;
+    QMap<QString, PrinterLine *> m_lines; // by the printer's url, for the program's life
 };
 
 // The program's configured printers: empty at start, filled by the splash and the printers page.

@@ -20,14 +20,46 @@ QString PrintJournal::path() { return AppPaths::dataFolder() + QStringLiteral("/
 
 quint64 PrintJournal::add(const Order &order)
 {
-    const auto &user = currentUser().value();
-    const quint64 key = m_nextKey++;
     // An order without id cannot be found again: nothing to keep.
     if (!order.id)
-        return key;
-    m_entries.append({key, user ? user->id : 0, *order.id, order.displayId});
+        return m_nextKey++;
+    return add(*order.id, order.displayId);
+}
+
+quint64 PrintJournal::add(qint64 orderId, const QString &displayId)
+{
+    const auto &user = currentUser().value();
+    const quint64 key = m_nextKey++;
+    m_entries.append({key, user ? user->id : 0, orderId, displayId, {}});
     save();
     return key;
+}
+
+namespace {
+std::shared_ptr<void> releasing(quint64 key)
+{
+    return std::shared_ptr<void>(nullptr, [key](void *) { PrintJournal::instance().done(key); });
+}
+} // namespace
+
+std::shared_ptr<void> PrintJournal::hold(const Order &order) { return releasing(add(order)); }
+
+std::shared_ptr<void> PrintJournal::hold(qint64 orderId, const QString &displayId)
+{
+    return releasing(add(orderId, displayId));
+}
+
+void PrintJournal::noteFailure(qint64 orderId, const QString &printer, const QString &reason)
+{
+    bool changed = false;
+    for (Entry &e : m_entries) {
+        if (e.orderId == orderId && e.failures.value(printer) != reason) {
+            e.failures.insert(printer, reason);
+            changed = true;
+        }
+    }
+    if (changed)
+        save();
 }
 
 void PrintJournal::done(quint64 key)
@@ -67,9 +99,18 @@ QList<qint64> PrintJournal::takeLeftOver(qint64 userId)
 void PrintJournal::save()
 {
     Json list = Json::array();
-    for (const Entry &e : std::as_const(m_entries))
-        list.push_back({{"run", m_run}, {"user_id", e.userId}, {"order_id", e.orderId},
-                        {"display_id", e.displayId.toStdString()}});
+    for (const Entry &e : std::as_const(m_entries)) {
+        Json item = {{"run", m_run}, {"user_id", e.userId}, {"order_id", e.orderId},
+                     {"display_id", e.displayId.toStdString()}};
+        // Only for a person reading the file; takeLeftOver goes by order id alone.
+        if (!e.failures.isEmpty()) {
+            Json failures = Json::object();
+            for (auto it = e.failures.cbegin(); it != e.failures.cend(); ++it)
+                failures[it.key().toStdString()] = it.value().toStdString();
+            item["failures"] = failures;
+        }
+        list.push_back(item);
+    }
     try {
         if (m_entries.isEmpty()) {
             QFile::remove(path());

@@ -4,13 +4,16 @@
 
 #include <QList>
 #include <QString>
+#include <QMap>
 #include <QUuid>
+#include <memory>
 #include <string>
 
-// Receipts asked for and not yet handed to the print server, kept in a private file: an order
-// confirmed just before a crash is printed at the next start instead of never. An order whose
-// job reached the server right before the crash may then print twice; that beats a kitchen that
-// never saw it.
+// Receipts asked for and not yet out of the printer, kept in a private file: an order confirmed
+// just before a crash is printed at the next start instead of never. A ticket that failed stays
+// until it is printed or the operator closes its notice: a ticket came out, or somebody was told.
+// An order whose job was printing right at the crash may then print twice; that beats a kitchen
+// that never saw it.
 //
 // Rewritten whole at each change (it holds a handful at most) the safe way, like the event journal.
 class PrintJournal
@@ -23,6 +26,11 @@ public:
     // number for a person reading the file): the backend has the whole order.
     quint64 add(const Order &order);
     void done(quint64 key);
+    // add() whose done() comes when the last copy of the handle goes.
+    std::shared_ptr<void> hold(const Order &order);
+    std::shared_ptr<void> hold(qint64 orderId, const QString &displayId);
+    // Writes down, for whoever reads the file, why the order's ticket did not come out at a printer.
+    void noteFailure(qint64 orderId, const QString &printer, const QString &reason);
     // Ids of the orders a previous run of this user left unprinted; the file is emptied. Entries
     // of another user, or a file that does not read, are dropped (and reported).
     QList<qint64> takeLeftOver(qint64 userId);
@@ -53,7 +61,9 @@ private:
         qint64 userId;
         qint64 orderId;
         QString displayId;
+        QMap<QString, QString> failures; // printer name -> reason
     };
+    quint64 add(qint64 orderId, const QString &displayId);
     void save();
 
     // Tells this process's entries from those a crashed one left.

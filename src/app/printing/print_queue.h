@@ -4,8 +4,8 @@
 #include <QObject>
 #include <functional>
 
-// One line for every print job of the program: jobs reach the print server one after the other,
-// in the order they were attached, whoever attached them. A failing job does not stop the line.
+// A line of print jobs (one per printer): jobs reach the print server one after the other, in the
+// order they were attached, whoever attached them. A failing job does not stop the line.
 class PrintQueue : public QObject
 {
     Q_OBJECT

@@ -59,6 +59,12 @@ PrinterCard::PrinterCard(ImpressoraPtr printer, QWidget *parent) : QFrame(parent
     AppStyles::subtitle().applyTo(m_description);
     column->addWidget(m_description, 1);
 
+    m_state = new QLabel(this);
+    m_state->setObjectName(QStringLiteral("printerState"));
+    m_state->setAlignment(Qt::AlignCenter);
+    m_state->setVisible(false);
+    column->addWidget(m_state, 0, Qt::AlignHCenter);
+
     auto *buttons = new QHBoxLayout();
     buttons->setSpacing(8);
     auto *edit = new QPushButton(QStringLiteral("Editar"), this);
@@ -99,6 +105,30 @@ PrinterCard::PrinterCard(QWidget *parent) : QFrame(parent)
     column->addWidget(m_description);
     column->addStretch(1);
 }
+
+void PrinterCard::setLiveState(const QString &word)
+{
+    if (!m_state)
+        return;
+    m_state->setVisible(!word.isEmpty());
+    if (word == m_state->text())
+        return;
+    QColor colour = AppColors::danger();
+    if (word == QLatin1String("pronta"))
+        colour = AppColors::success();
+    else if (word == QLatin1String("imprimindo"))
+        colour = AppColors::primary();
+    else if (word == QLatin1String("não responde"))
+        colour = AppColors::warning();
+    m_state->setText(word);
+    m_state->setAccessibleName(QStringLiteral("Estado: ") + word);
+    // A chip tinted with its own colour, legible on either theme.
+    m_state->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 8px; padding: 2px 10px; "
+                                          "font-size: 12px; font-weight: 600; }")
+                               .arg(AppColors::css(colour), AppColors::css(AppColors::withAlpha(colour, 0.14))));
+}
+
+QString PrinterCard::liveState() const { return m_state && m_state->isVisible() ? m_state->text() : QString(); }
 
 QString PrinterCard::descriptionText() const { return m_description->text().remove(QChar(0x200B)); }
 

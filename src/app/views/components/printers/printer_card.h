@@ -19,6 +19,9 @@ public:
 
     ImpressoraPtr printer() const { return m_printer; }
     QString descriptionText() const;
+    // What the print server says of the printer now ("pronta", "sem papel", ...); empty: not known yet.
+    void setLiveState(const QString &word);
+    QString liveState() const;
 
 signals:
     void addRequested();
@@ -35,4 +38,5 @@ private:
 
     ImpressoraPtr m_printer;
     QLabel *m_description = nullptr;
+    QLabel *m_state = nullptr;
 };

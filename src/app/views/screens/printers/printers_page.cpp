@@ -5,6 +5,7 @@
 #include "controllers/controllers_manager.h"
 #include "controllers/printer_controller.h"
 #include "core/run_detached.h"
+#include "core/timing.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_styles.h"
 #include "helpers/app_toasts.h"
@@ -15,18 +16,24 @@
 #include "views/components/printers/printer_card.h"
 #include "views/components/printers/printer_form.h"
 
+#include "printing/cups_print_service.h"
+
+#include <QCoroFuture>
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 #include <algorithm>
 
 namespace {
 constexpr int kPrinterCardMinWidth = 250;
 constexpr int kPrinterGridGap = 12;
 constexpr int kPrintersPagePadding = 24;
+constexpr std::chrono::milliseconds kStateEvery{3000};
 } // namespace
 
 PrintersPage::PrintersPage(QWidget *parent, bool load)
@@ -79,8 +86,67 @@ PrintersPage::PrintersPage(QWidget *parent, bool load)
     connect(m_controller.get(), &PrinterController::changed, this, &PrintersPage::rebuild);
     connect(&printers(), &NotifierBase::changed, this, &PrintersPage::rebuild);
     rebuild();
-    if (load)
+    if (load) {
         runDetached(this->load(), QStringLiteral("impressoras"));
+        // Only while the page shows: nobody reads it otherwise.
+        m_stateTimer = new QTimer(this);
+        m_stateTimer->setInterval(Timing::scaled(kStateEvery));
+        connect(m_stateTimer, &QTimer::timeout, this, [this] {
+            if (!m_refreshing)
+                runDetached(refreshStates(), QStringLiteral("estado das impressoras"));
+        });
+    }
+}
+
+void PrintersPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_stateTimer && !m_stateTimer->isActive()) {
+        m_stateTimer->start();
+        if (!m_refreshing)
+            runDetached(refreshStates(), QStringLiteral("estado das impressoras"));
+    }
+}
+
+void PrintersPage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_stateTimer)
+        m_stateTimer->stop();
+}
+
+void PrintersPage::setLiveStates(QHash<QString, QString> states)
+{
+    m_states = std::move(states);
+    for (PrinterCard *card : m_gridHost->findChildren<PrinterCard *>()) {
+        if (card->printer() && card->objectName() != QLatin1String("printerPlaceholder"))
+            card->setLiveState(m_states.value(card->printer()->printer.name));
+    }
+}
+
+QCoro::Task<> PrintersPage::refreshStates()
+{
+    QPointer<PrintersPage> self(this);
+    QStringList names;
+    for (const ImpressoraPtr &printer : printers().value())
+        names << printer->printer.name;
+    if (names.isEmpty())
+        co_return;
+    m_refreshing = true;
+    const auto limit = Timing::scaled(PrinterLine::kCallLimit);
+    QFuture<QHash<QString, QString>> asking = QtConcurrent::run(&CupsPrintService::pool(), [names, limit] {
+        QHash<QString, QString> out;
+        for (const QString &name : names) {
+            const CupsPrintService::Poll poll = CupsPrintService::poll(name, {}, limit);
+            out.insert(name, PrintStatus::liveState(poll.printer, poll.answered));
+        }
+        return out;
+    });
+    QHash<QString, QString> states = co_await asking;
+    if (!self)
+        co_return;
+    m_refreshing = false;
+    setLiveStates(std::move(states));
 }
 
 int PrintersPage::columnsFor(int width) { return std::clamp(width / kPrinterCardMinWidth, 1, 4); }
@@ -140,6 +206,7 @@ void PrintersPage::rebuild()
     } else {
         for (const ImpressoraPtr &printer : printers().value()) {
             auto *card = new PrinterCard(printer, m_gridHost);
+            card->setLiveState(m_states.value(printer->printer.name));
             connect(card, &PrinterCard::editRequested, this,
                     [this](ImpressoraPtr p) { runDetached(editPrinter(p), QStringLiteral("editar impressora")); });
             connect(card, &PrinterCard::removeRequested, this,

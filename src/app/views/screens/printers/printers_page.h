@@ -2,11 +2,13 @@
 
 #include "printing/impressoras.h"
 
+#include <QHash>
 #include <QWidget>
 #include <memory>
 
 class PrinterController;
 class QGridLayout;
+class QTimer;
 class SwitchControl;
 
 // The printers page: the automatic printing switch and the grid of configured printers.
@@ -27,12 +29,19 @@ public:
     // print server when not set.
     void setSystemPrintersForForm(std::optional<QList<SystemPrinter>> printers) { m_systemPrinters = std::move(printers); }
 
+    // Test and gallery seam: the printers' states as the print server would give them.
+    void setLiveStates(QHash<QString, QString> states);
+    // Asks the print server for every configured printer's state, off the interface thread.
+    QCoro::Task<> refreshStates();
+
     QCoro::Task<> addPrinter();
     QCoro::Task<> editPrinter(ImpressoraPtr printer);
     QCoro::Task<> removePrinter(ImpressoraPtr printer);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void rebuild();
@@ -45,4 +54,7 @@ private:
     QGridLayout *m_grid = nullptr;
     int m_columns = 1;
     std::optional<QList<SystemPrinter>> m_systemPrinters;
+    QHash<QString, QString> m_states; // by system printer name
+    QTimer *m_stateTimer = nullptr; // runs while the page shows, when it follows the server
+    bool m_refreshing = false;
 };
