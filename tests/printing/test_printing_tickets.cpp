@@ -11,7 +11,9 @@
 #include "repositories/global_state.h"
 #include "run_task.h"
 #include "test_env.h"
+#include "views/components/inputs/custom_select.h"
 #include "views/components/orders/order_view.h"
+#include "views/components/printers/printer_form.h"
 
 #include <QFile>
 #include <QLabel>
@@ -193,6 +195,44 @@ private slots:
         const Json written = read.toMap();
         QCOMPARE(int(Impressora::fromMap(written).ticket), ticket);
         QVERIFY(written["copies"] == "1");
+    }
+
+    void formOffersTheTicket_data()
+    {
+        QTest::addColumn<int>("editing"); // -1: a new printer
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("result");
+        QTest::newRow("new printer keeps the full receipt") << -1 << "Via completa" << "" << int(TicketKind::full);
+        QTest::newRow("new printer for the kitchen") << -1 << "Via completa" << "Via da cozinha" << int(TicketKind::kitchen);
+        QTest::newRow("kitchen printer edited") << int(TicketKind::kitchen) << "Via da cozinha" << "" << int(TicketKind::kitchen);
+        QTest::newRow("kitchen printer back to full") << int(TicketKind::kitchen) << "Via da cozinha" << "Via completa"
+                                                     << int(TicketKind::full);
+    }
+    void formOffersTheTicket()
+    {
+        QFETCH(int, editing);
+        QFETCH(QString, shown);
+        QFETCH(QString, chosen);
+        QFETCH(int, result);
+        SystemPrinter system;
+        system.url = QStringLiteral("ipp://127.0.0.1/printers/Cozinha");
+        system.name = QStringLiteral("Cozinha");
+        std::optional<Impressora> saved;
+        if (editing >= 0) {
+            saved = Impressora{system, PageFormat::roll57(), 2, TicketKind(editing)};
+        }
+        PrinterForm form({system}, saved);
+        if (!saved)
+            form.printerField()->setValue(system.name);
+        QCOMPARE(form.ticketField()->options(), QList<QVariant>({"Via completa", "Via da cozinha"}));
+        QCOMPARE(form.ticketField()->value().toString(), shown);
+        if (!chosen.isEmpty())
+            form.ticketField()->setValue(chosen);
+        const auto submitted = form.submit();
+        QVERIFY(submitted);
+        QCOMPARE(int(submitted->ticket), result);
+        QCOMPARE(submitted->copies, saved ? 2 : 1);
     }
 
     // One order, two printers: each gives its own paper, read back from what the queues captured.
