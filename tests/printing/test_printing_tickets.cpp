@@ -336,10 +336,10 @@ private slots:
         // Two groups of one name are still two groups when their ids differ.
         QTest::newRow("same name, other ids")
             << QString::fromStdString(pizzaWithGroupIds(QStringLiteral(R"([
+                {"option":{"name":"Catupiry","price":"8"},"quantity":1,"unit_price":"8"},
                 {"option":{"name":"Calabresa","price":"0"},"group":{"id":7,"name":"Sabores"},"quantity":1,"unit_price":"0"},
-                {"option":{"name":"Portuguesa","price":"0"},"group":{"id":8,"name":"Sabores"},"quantity":1,"unit_price":"0"},
-                {"option":{"name":"Catupiry","price":"8"},"quantity":1,"unit_price":"8"}])")).dump())
-            << QStringList({"Sabores", "Calabresa", "Sabores", "Portuguesa", "Catupiry"}) << QStringList({"Sabores", "Sabores"});
+                {"option":{"name":"Portuguesa","price":"0"},"group":{"id":8,"name":"Sabores"},"quantity":1,"unit_price":"0"}])")).dump())
+            << QStringList({"Catupiry", "Sabores", "Calabresa", "Sabores", "Portuguesa"}) << QStringList({"Sabores", "Sabores"});
     }
     void optionCaptionsFollowTheirGroup()
     {

@@ -406,8 +406,13 @@ QWidget *OrderView::buildItems()
         }
 
         // Grouped by the group's id, or its name when the marketplace sends no ids; a group's
-        // options stay together under one caption.
-        for (const OptionGrouping::Run &run : OptionGrouping::of(line.options)) {
+        // options stay together under one caption. Groups with ids come in id order (no group
+        // counts as 0); without ids they keep the order the customer chose them in.
+        QList<OptionGrouping::Run> runs = OptionGrouping::of(line.options);
+        std::stable_sort(runs.begin(), runs.end(), [](const OptionGrouping::Run &a, const OptionGrouping::Run &b) {
+            return (a.group ? a.group->id.value_or(0) : 0) < (b.group ? b.group->id.value_or(0) : 0);
+        });
+        for (const OptionGrouping::Run &run : std::as_const(runs)) {
             if (run.group) {
                 auto *caption = new QLabel(run.group->name, box);
                 caption->setObjectName(QStringLiteral("orderViewGroup"));
