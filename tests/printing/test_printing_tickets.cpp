@@ -310,6 +310,17 @@ private slots:
         for (const char *label : {"Obs. do pedido", "Referência", "Código de Coleta"})
             QVERIFY2(!pdf.text.contains(QString::fromUtf8(label)), label);
         QVERIFY(pdf.text.contains(QStringLiteral("PEDIDO #7321")));
+        QVERIFY(!pdf.text.contains(QStringLiteral("CANCELADO")));
+    }
+
+    void cancelledOrderSaysSoToTheKitchen()
+    {
+        Json json = deliveryFixture();
+        json["status"] = "cancelled";
+        const ReceiptPdf pdf = printed(Order::fromJson(json), QStringLiteral("80mm"), TicketKind::kitchen);
+        QVERIFY2(pdf.text.indexOf(QStringLiteral("*** PEDIDO CANCELADO ***")) > pdf.text.indexOf(QStringLiteral("PEDIDO #7321")),
+                 qPrintable(pdf.text));
+        QVERIFY(pdf.text.indexOf(QStringLiteral("PEDIDO CANCELADO")) < pdf.text.indexOf(QStringLiteral("Pizza")));
     }
 
     // Options stay under their own group's caption, told apart by id or, without ids, by name.

@@ -58,6 +58,9 @@ void layOutKitchen(ReceiptLayout &layout, const Order &order, const Impressora &
     layout.text(QStringLiteral("VIA DA COZINHA"), bold, true);
     layout.space(3);
     layout.text(QStringLiteral("PEDIDO #") + order.displayId, layout.font(2.2 * s, true), true);
+    // A cancelled order printed by hand must not be cooked by habit.
+    if (order.status == OrderStatusEnum::cancelled)
+        layout.text(QStringLiteral("*** PEDIDO CANCELADO ***"), layout.font(1.3 * s, true), true);
     layout.text(order.orderType.label().toUpper(), layout.font(1.2 * s, true), true);
     if (order.isScheduled && order.scheduleStartAt) {
         QString when = order.scheduleStartAt->toString(QStringLiteral("dd/MM/yyyy HH:mm"));
