@@ -1,5 +1,7 @@
-// Time to build the receipt PDF bytes on an 80 mm roll, for 20 and 200 items with options.
+// Time to build the paper documents' PDF bytes: the full receipt on an 80 mm roll, and the
+// kitchen ticket on an 80 mm and a 57 mm roll, for 20 and 200 items with options and sub-options.
 #include "bench_orders.h"
+#include "printing/kitchen_ticket.h"
 #include "printing/order_receipt.h"
 
 #include <QApplication>
@@ -8,19 +10,34 @@
 #include <cstdio>
 
 namespace {
-double medianMs(const Order &order, const Impressora &printer, int runs)
+using Build = ReceiptPdfResult (*)(const Order &, const Impressora &, bool);
+
+double medianMs(Build build, const Order &order, const Impressora &printer, int runs)
 {
     QList<double> times;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
-        const auto result = OrderReceipt::build(order, printer);
+        const auto result = build(order, printer, false);
         times << timer.nsecsElapsed() / 1e6;
         if (result.pdf.isEmpty())
-            qFatal("empty receipt: %s", qPrintable(result.error));
+            qFatal("empty document: %s", qPrintable(result.error));
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+void report(const char *what, Build build, const Impressora &printer)
+{
+    build(benchOrder(20), printer, false); // warm the font caches
+    for (const int items : {20, 200}) {
+        const Order order = benchOrder(items);
+        const int runs = items <= 20 ? 101 : 21;
+        const double ms = medianMs(build, order, printer, runs);
+        std::printf("%s %s, %3d items: median %.2f ms over %d runs (%.3f ms per item), %lld bytes\n", what,
+                    qPrintable(pageFormatToString(printer.pageFormat)), items, ms, runs, ms / items,
+                    static_cast<long long>(build(order, printer, false).pdf.size()));
+    }
 }
 } // namespace
 
@@ -33,13 +50,10 @@ int main(int argc, char **argv)
     Impressora printer;
     printer.printer.name = QStringLiteral("Cozinha");
     printer.pageFormat = PageFormat::roll80();
-    OrderReceipt::build(benchOrder(20), printer); // warm the font caches
-    for (const int items : {20, 200}) {
-        const Order order = benchOrder(items);
-        const int runs = items <= 20 ? 101 : 21;
-        const double ms = medianMs(order, printer, runs);
-        std::printf("receipt 80mm, %3d items: median %.2f ms over %d runs (%.3f ms per item), %lld bytes\n", items, ms, runs,
-                    ms / items, static_cast<long long>(OrderReceipt::build(order, printer).pdf.size()));
-    }
+    report("receipt", &OrderReceipt::build, printer);
+    printer.ticket = TicketKind::kitchen;
+    report("kitchen ticket", &KitchenTicket::build, printer);
+    printer.pageFormat = PageFormat::roll57();
+    report("kitchen ticket", &KitchenTicket::build, printer);
     return 0;
 }

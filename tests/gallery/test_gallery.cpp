@@ -35,6 +35,7 @@ private slots:
                                      "home-1000-x1.5-light.png", "dialog-confirm-x1.5-light.png",
                                      "printers-three-light.png", "printer-remove-dark.png",
                                      "printer-form-missing-light.png", "receipt-delivery-80mm-1.png", "receipt-takeout-a4-1.png",
+                                     "kitchen-delivery-80mm-1.png", "kitchen-scheduled-57mm-1.png",
                                      "dispute-running-light.png", "dispute-expired-dark.png", "dispute-running-x1.5-dark.png",
                                      "alternative-refund-over-light.png", "storefront-cancel-dark.png", "photo-viewer-light.png",
                                      "storefront-banner-forms-light.png", "storefront-banner-forms-dark.png",

@@ -2,6 +2,7 @@
 
 #include "models/impressora.h"
 #include "models/order.h"
+#include "printing/kitchen_ticket.h"
 #include "printing/order_receipt.h"
 
 #include <QFile>
@@ -21,22 +22,25 @@ const char *kGalleryDeliveryOrder = R"({"id":501,"display_id":"7321","merchant_n
   "customer":{"name":"João da Silva","phone":"0800 123 4567","phone_localizer":"12345678","document":"123.456.789-00"},
   "benefits":"5","sub_total":"131.80","delivery_fee":"7","additional_fees":"0.99","total":"134.79","troco":null,
   "payment_method_description":"Cartão de crédito (Visa) - pago online",
+  "observation":"Interfone quebrado, ligar ao chegar","pickup_code":"4821",
   "provider_created_at":"2026-03-14T18:42:07-03:00",
   "delivery_address":{"id":4,"customer_id":88,"street_name":"Rua das Flores","street_number":"120","neighborhood":"Centro",
-    "complement":"Apto 31","postal_code":"13560-000","city":"São Carlos","state":"SP","reference":"Perto da praça"},
+    "complement":"Apto 31","postal_code":"13560-000","city":"São Carlos","state":"SP","reference":"Em frente ao banco"},
   "order_type":"delivery","is_scheduled":false,"orders_count":"4"})";
 
 const char *kGalleryTakeoutOrder = R"({"display_id":"88","status":"confirmed","provider_created_at":"2026-04-02T12:05:09-03:00",
   "order_type":"takeout","is_scheduled":false,"sub_total":"36","total":"36","troco":"50",
   "payment_method_description":"Dinheiro","customer":{"name":"Beatriz Souza"},
-  "products":[{"product":{"name":"Coxinha de frango","price":"6"},"quantity":5,"unit_price":"6"},
+  "products":[{"product":{"name":"Coxinha de frango","price":"6"},"quantity":5,"unit_price":"6","observation":"Bem sequinhas"},
               {"product":{"name":"Suco de laranja","price":"6"},"quantity":1,"unit_price":"6"}]})";
 
 const char *kGalleryScheduledOrder = R"({"display_id":"1203","status":"confirmed","provider_created_at":"2026-04-02T09:00:00-03:00",
   "order_type":"delivery","is_scheduled":true,"schedule_start_at":"2026-04-03T19:30:00-03:00","schedule_end_at":"2026-04-03T20:00:00-03:00",
   "sub_total":"89.9","delivery_fee":"5","total":"94.9","payment_method_description":"Pix","customer":{"name":"Carla Mendes","phone":"(16) 99123-4567"},
   "products":[{"product":{"name":"Combo família","price":"89.9"},"quantity":1,"unit_price":"89.90",
-     "options":[{"option":{"name":"Batata grande","price":"0"},"group":{"id":1,"name":"Acompanhamento"},"quantity":1,"unit_price":"0"}]}],
+     "options":[{"option":{"name":"Batata grande","price":"0"},"group":{"id":1,"name":"Acompanhamento"},"quantity":1,"unit_price":"0",
+       "sub_options":[{"sub_option":{"name":"Cheddar","price":"0"},"quantity":1,"unit_price":"0"},{"sub_option":{"name":"Bacon em cubos","price":"0"},"quantity":2,"unit_price":"0"}]},
+       {"option":{"name":"Refrigerante 2 litros","price":"0"},"group":{"id":2,"name":"Bebida"},"quantity":1,"unit_price":"0"}]}],
   "delivery_address":{"id":9,"customer_id":3,"street_name":"Avenida São Carlos","street_number":"2001","neighborhood":"Jardim Paraíso","city":"São Carlos"}})";
 
 const char *kGalleryCancelledOrder = R"({"display_id":"5550","status":"cancelled","cancellation_reason":"Cliente desistiu",
@@ -60,14 +64,24 @@ QStringList GalleryReceipts::render(const QDir &out, const QString &filter)
                                                      {QStringLiteral("cancelled"), kGalleryCancelledOrder}};
     for (const auto &[name, json] : orders) {
         const Order order = Order::fromJson(Json::parse(json));
-        for (const QString &format : {QStringLiteral("80mm"), QStringLiteral("57mm"), QStringLiteral("a4")}) {
-            const QString base = QStringLiteral("receipt-%1-%2").arg(name, format);
+        // The full receipt on every paper, the kitchen's ticket on the two rolls kitchens use.
+        QList<QPair<QString, TicketKind>> papers;
+        for (const QString &format : {QStringLiteral("80mm"), QStringLiteral("57mm"), QStringLiteral("a4")})
+            papers.append({format, TicketKind::full});
+        for (const QString &format : {QStringLiteral("80mm"), QStringLiteral("57mm")})
+            papers.append({format, TicketKind::kitchen});
+        for (const auto &[format, ticket] : papers) {
+            const QString base = QStringLiteral("%1-%2-%3")
+                                     .arg(ticket == TicketKind::kitchen ? QStringLiteral("kitchen") : QStringLiteral("receipt"),
+                                          name, format);
             if (!filter.isEmpty() && !base.contains(filter))
                 continue;
             Impressora printer;
             printer.printer.name = QStringLiteral("Cozinha");
             printer.pageFormat = pageFormatFromString(format);
-            const OrderReceipt::Result result = OrderReceipt::build(order, printer);
+            printer.ticket = ticket;
+            const ReceiptPdfResult result = ticket == TicketKind::kitchen ? KitchenTicket::build(order, printer)
+                                                                          : OrderReceipt::build(order, printer);
             const QString pdfPath = out.filePath(base + QStringLiteral(".pdf"));
             QFile pdf(pdfPath);
             if (!result.error.isEmpty() || !pdf.open(QIODevice::WriteOnly)) {

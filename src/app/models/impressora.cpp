@@ -12,6 +12,8 @@ Impressora Impressora::fromMap(const Json &json)
     i.pageFormat = pageFormatFromString(requireText(json, "pageFormat"));
     if (const auto it = json.find("copies"); it != json.end() && !it->is_null())
         i.copies = static_cast<int>(intFromText(*it).value_or(1));
+    if (const auto it = json.find("ticket"); it != json.end() && it->is_string())
+        i.ticket = ticketFromString(QString::fromStdString(it->get<std::string>()));
     return i;
 }
 
@@ -21,7 +23,23 @@ Json Impressora::toMap() const
     out["printer"] = printer.toMap();
     out["pageFormat"] = toStd(pageFormatToString(pageFormat));
     out["copies"] = std::to_string(copies);
+    out["ticket"] = toStd(ticketToString(ticket));
     return out;
+}
+
+QString Impressora::ticketLabel(TicketKind kind)
+{
+    return kind == TicketKind::kitchen ? QStringLiteral("Via da cozinha") : QStringLiteral("Via completa");
+}
+
+QString Impressora::ticketToString(TicketKind kind)
+{
+    return kind == TicketKind::kitchen ? QStringLiteral("kitchen") : QStringLiteral("full");
+}
+
+TicketKind Impressora::ticketFromString(const QString &text)
+{
+    return text.trimmed().compare(QLatin1String("kitchen"), Qt::CaseInsensitive) == 0 ? TicketKind::kitchen : TicketKind::full;
 }
 
 double Impressora::fontSize() const

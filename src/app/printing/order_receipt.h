@@ -2,8 +2,8 @@
 
 #include "models/impressora.h"
 #include "models/order.h"
+#include "receipt_layout.h"
 
-#include <QByteArray>
 #include <QString>
 
 // The paper receipt of one order, laid out for one printer's paper. Safe to build on any thread
@@ -11,10 +11,7 @@
 class OrderReceipt
 {
 public:
-    struct Result {
-        QByteArray pdf;
-        QString error; // set when the receipt could not be built
-    };
+    using Result = ReceiptPdfResult;
 
     // Registers the receipt fonts once; call on the interface thread. Empty when they are there,
     // otherwise the error text.

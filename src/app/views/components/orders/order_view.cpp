@@ -1,6 +1,7 @@
 #include "order_view.h"
 
 #include "core/run_detached.h"
+#include "models/option_grouping.h"
 #include "core/timing.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_dates.h"
@@ -404,52 +405,50 @@ QWidget *OrderView::buildItems()
             text->addWidget(note);
         }
 
-        QList<OptionOrder> options = line.options;
-        std::stable_sort(options.begin(), options.end(), [](const OptionOrder &a, const OptionOrder &b) {
+        // Grouped by the group's id, or its name when the marketplace sends no ids; a group's
+        // options stay together under one caption. Groups with ids come in id order (no group
+        // counts as 0); without ids they keep the order the customer chose them in.
+        QList<OptionGrouping::Run> runs = OptionGrouping::of(line.options);
+        std::stable_sort(runs.begin(), runs.end(), [](const OptionGrouping::Run &a, const OptionGrouping::Run &b) {
             return (a.group ? a.group->id.value_or(0) : 0) < (b.group ? b.group->id.value_or(0) : 0);
         });
-        std::optional<qint64> previousGroup;
-        for (int i = 0; i < options.size(); ++i) {
-            const OptionOrder &option = options[i];
-            if (option.group) {
-                const qint64 groupId = option.group->id.value_or(0);
-                if (i == 0 || previousGroup != groupId) {
-                    auto *caption = new QLabel(option.group->name, box);
-                    caption->setObjectName(QStringLiteral("orderViewGroup"));
-                    AppStyles::caption().applyTo(caption);
-                    QFont bold = caption->font();
-                    bold.setBold(true);
-                    caption->setFont(bold);
-                    text->addWidget(caption);
+        for (const OptionGrouping::Run &run : std::as_const(runs)) {
+            if (run.group) {
+                auto *caption = new QLabel(run.group->name, box);
+                caption->setObjectName(QStringLiteral("orderViewGroup"));
+                AppStyles::caption().applyTo(caption);
+                QFont bold = caption->font();
+                bold.setBold(true);
+                caption->setFont(bold);
+                text->addWidget(caption);
+            }
+            for (const int optionIndex : run.options) {
+                const OptionOrder &option = line.options[optionIndex];
+                auto *optionRow = new QHBoxLayout();
+                const QString name = (option.quantity >= 2 ? QStringLiteral("%1× ").arg(option.quantity) : QString()) + option.option.name;
+                auto *optionLabel = new QLabel(name, box);
+                optionLabel->setObjectName(QStringLiteral("orderViewOption"));
+                optionLabel->setWordWrap(true);
+                muted.applyTo(optionLabel);
+                optionRow->addWidget(optionLabel, 1);
+                const double optionTotal = option.unitPrice * option.quantity;
+                if (optionTotal > 0) {
+                    auto *p = new QLabel(QStringLiteral("+ ") + AppPrices::doubleToString(optionTotal), box);
+                    muted.applyTo(p);
+                    optionRow->addWidget(p);
                 }
-                previousGroup = groupId;
-            } else {
-                previousGroup = 0;
-            }
-            auto *optionRow = new QHBoxLayout();
-            const QString name = (option.quantity >= 2 ? QStringLiteral("%1× ").arg(option.quantity) : QString()) + option.option.name;
-            auto *optionLabel = new QLabel(name, box);
-            optionLabel->setObjectName(QStringLiteral("orderViewOption"));
-            optionLabel->setWordWrap(true);
-            muted.applyTo(optionLabel);
-            optionRow->addWidget(optionLabel, 1);
-            const double optionTotal = option.unitPrice * option.quantity;
-            if (optionTotal > 0) {
-                auto *p = new QLabel(QStringLiteral("+ ") + AppPrices::doubleToString(optionTotal), box);
-                muted.applyTo(p);
-                optionRow->addWidget(p);
-            }
-            text->addLayout(optionRow);
-            for (const SubOptionOrder &sub : option.subOptions) {
-                auto *subRow = new QHBoxLayout();
-                auto *subLabel = new QLabel(QStringLiteral("%1x - %2").arg(sub.quantity).arg(sub.subOption.name), box);
-                subLabel->setIndent(16);
-                muted.applyTo(subLabel);
-                subRow->addWidget(subLabel, 1);
-                auto *p = new QLabel(AppPrices::doubleToString(sub.unitPrice * sub.quantity), box);
-                muted.applyTo(p);
-                subRow->addWidget(p);
-                text->addLayout(subRow);
+                text->addLayout(optionRow);
+                for (const SubOptionOrder &sub : option.subOptions) {
+                    auto *subRow = new QHBoxLayout();
+                    auto *subLabel = new QLabel(QStringLiteral("%1x - %2").arg(sub.quantity).arg(sub.subOption.name), box);
+                    subLabel->setIndent(16);
+                    muted.applyTo(subLabel);
+                    subRow->addWidget(subLabel, 1);
+                    auto *p = new QLabel(AppPrices::doubleToString(sub.unitPrice * sub.quantity), box);
+                    muted.applyTo(p);
+                    subRow->addWidget(p);
+                    text->addLayout(subRow);
+                }
             }
         }
         // A short item keeps its title level with its price, at the top beside the picture.

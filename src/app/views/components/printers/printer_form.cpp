@@ -57,6 +57,12 @@ PrinterForm::PrinterForm(QList<SystemPrinter> systemPrinters, std::optional<Impr
     m_format->setValue(editing ? pageFormatToString(editing->pageFormat) : QStringLiteral("80mm"));
     column->addWidget(new LabeledField(QStringLiteral("Tamanho da página"), m_format, {}, this));
 
+    m_ticket = new CustomSelect(this);
+    m_ticket->setObjectName(QStringLiteral("ticketSelect"));
+    m_ticket->setOptions({Impressora::ticketLabel(TicketKind::full), Impressora::ticketLabel(TicketKind::kitchen)});
+    m_ticket->setValue(Impressora::ticketLabel(editing ? editing->ticket : TicketKind::full));
+    column->addWidget(new LabeledField(QStringLiteral("Via impressa"), m_ticket, {}, this));
+
     m_copies = new CustomTextField(QStringLiteral("Digite a quantidade de cópias"), this);
     m_copies->setObjectName(QStringLiteral("copiesField"));
     m_copies->setKeyboard(CustomTextField::Keyboard::number);
@@ -106,6 +112,8 @@ std::optional<Impressora> PrinterForm::submit()
     }
     out.pageFormat = pageFormatFromString(m_format->value().toString());
     out.copies = m_copiesValue;
+    out.ticket = m_ticket->value().toString() == Impressora::ticketLabel(TicketKind::kitchen) ? TicketKind::kitchen
+                                                                                              : TicketKind::full;
     return out;
 }
 

@@ -10,7 +10,7 @@
 class CustomSelect;
 class CustomTextField;
 
-// The fields of a configured printer: which system printer, the paper, the copies.
+// The fields of a configured printer: which system printer, the paper, which ticket, the copies.
 class PrinterForm : public QWidget
 {
     Q_OBJECT
@@ -25,6 +25,7 @@ public:
     QList<SystemPrinter> choices() const { return m_choices; }
     CustomSelect *printerField() const { return m_printer; }
     CustomSelect *formatField() const { return m_format; }
+    CustomSelect *ticketField() const { return m_ticket; }
     CustomTextField *copiesField() const { return m_copies; }
 
     static std::optional<QString> validateCopies(const QString &text);
@@ -40,6 +41,7 @@ private:
     QList<SystemPrinter> m_choices;
     CustomSelect *m_printer = nullptr;
     CustomSelect *m_format = nullptr;
+    CustomSelect *m_ticket = nullptr;
     CustomTextField *m_copies = nullptr;
     int m_copiesValue = 1;
 };
