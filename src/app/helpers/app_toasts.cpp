@@ -37,6 +37,11 @@ void AppToasts::error(const QString &title, const QString &description, const QS
     showToast(ToastCard::Kind::error, title, description, id);
 }
 
+void AppToasts::info(const QString &title, const QString &description, const QString &id)
+{
+    showToast(ToastCard::Kind::info, title, description, id);
+}
+
 void AppToasts::showError(const std::exception &error, const QString &id)
 {
     if (const auto *custom = dynamic_cast<const CustomException *>(&error)) {
