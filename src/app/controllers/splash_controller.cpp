@@ -95,7 +95,16 @@ QCoro::Task<> SplashController::initializeDeviceData()
             co_return;
         if (!enabled.isValid() || enabled.isNull())
             throw std::runtime_error("resposta vazia de launchAtStartupIsEnabled");
+        bool turnedOff = false;
         if (enabled.toBool() != true) {
+            // Registering is the default, not an order: an entry the person switched off or
+            // removed stays that way.
+            const QVariant off = co_await launch->invokeMethod(QStringLiteral("launchAtStartupWasTurnedOff"));
+            if (!self)
+                co_return;
+            turnedOff = off.toBool();
+        }
+        if (enabled.toBool() != true && !turnedOff) {
             QVariantMap argument;
             argument.insert(QStringLiteral("setEnabledValue"), true);
             co_await launch->invokeMethod(QStringLiteral("launchAtStartupSetEnabled"), argument);
