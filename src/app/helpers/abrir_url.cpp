@@ -9,6 +9,7 @@
 #include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <chrono>
@@ -56,13 +57,19 @@ QCoro::Task<bool> abrirComSistema(QUrl url)
         *outcome = false;
         child->deleteLater();
     });
+    const QPointer<QProcess> guard(child);
     child->start();
     QElapsedTimer waited;
     waited.start();
     while (!*outcome && waited.elapsed() < std::chrono::milliseconds(kOpenerAnswer).count())
         co_await QCoro::sleepFor(kOpenerPoll);
-    // Still running: it is showing the page itself. It is left to end on its own.
-    co_return outcome->value_or(true);
+    if (*outcome)
+        co_return **outcome;
+    // Still running: it is showing the page itself. It is left to end on its own, also after we
+    // quit (a QProcess that is destroyed kills its child).
+    if (auto *running = guard.data())
+        running->setParent(nullptr);
+    co_return true;
 }
 } // namespace
 
