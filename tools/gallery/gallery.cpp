@@ -41,6 +41,8 @@
 #include <QFileDialog>
 #include <QPainter>
 #include "views/components/training/training_band.h"
+#include "controllers/splash_controller.h"
+#include "repositories/session_storage_backend.h"
 #include "views/screens/splash/patch_update_screen.h"
 #include "views/screens/splash/splash_page.h"
 #include "views/screens/splash/update_required_screen.h"
@@ -187,6 +189,11 @@ QList<Gallery::Shot> Gallery::shots()
     QList<Shot> list;
     list << Shot{QStringLiteral("splash"), kWindow, [] { return new SplashPage(nullptr, false); }, {}};
     list << Shot{QStringLiteral("sign-in"), kWindow, [] { return loginPage(LoginPage::signInTab, false); }, {}};
+    // A desktop whose keyring is locked and the person said no: told once, calmly, on the way in.
+    list << Shot{QStringLiteral("sign-in-keyring-notice"), kWindow, [] { return loginPage(LoginPage::signInTab, false); },
+                 [](QWidget *) {
+                     AppToasts::info(SplashController::keyringNoticeTitle(), SessionStorageBackend::refusedNotice());
+                 }};
     list << Shot{QStringLiteral("sign-in-errors"), kWindow, [] { return loginPage(LoginPage::signInTab, true, QStringLiteral("marta@")); }, {}};
     list << Shot{QStringLiteral("sign-up"), kWindow, [] { return loginPage(LoginPage::signUpTab, false); }, {}};
     list << Shot{QStringLiteral("sign-up-errors"), kWindow, [] { return loginPage(LoginPage::signUpTab, true); }, {}};

@@ -23,6 +23,18 @@ SessionStorageBackend::SessionStorageBackend(QString service, QString filePath)
 
 SessionStorageBackend::~SessionStorageBackend() = default;
 
+QString SessionStorageBackend::silentNotice()
+{
+    return QStringLiteral("O cofre de senhas do sistema não respondeu. Nesta sessão, seus dados ficam "
+                          "num arquivo protegido deste computador, que só a sua conta pode ler.");
+}
+
+QString SessionStorageBackend::refusedNotice()
+{
+    return QStringLiteral("O cofre de senhas do sistema está bloqueado ou ainda não foi criado. Seus dados "
+                          "ficam num arquivo protegido deste computador, que só a sua conta pode ler.");
+}
+
 std::optional<QString> SessionStorageBackend::takeFallbackNotice() { return std::exchange(m_notice, std::nullopt); }
 
 bool SessionStorageBackend::takeLostContents() { return m_choice == Choice::File && m_file->takeLostContents(); }
@@ -47,13 +59,11 @@ QCoro::Task<> SessionStorageBackend::decide()
         break;
     case SecretServiceProbe::Outcome::Silent:
         m_choice = Choice::File;
-        m_notice = QStringLiteral("O cofre de senhas do sistema não respondeu. Nesta sessão, seus dados ficam "
-                                  "num arquivo protegido deste computador, que só a sua conta pode ler.");
+        m_notice = silentNotice();
         break;
     case SecretServiceProbe::Outcome::Refused:
         m_choice = Choice::File;
-        m_notice = QStringLiteral("O cofre de senhas do sistema está bloqueado ou ainda não foi criado. Seus dados "
-                                  "ficam num arquivo protegido deste computador, que só a sua conta pode ler.");
+        m_notice = refusedNotice();
         if (!declinedBefore) {
             try {
                 co_await m_file->write(kKeyringDeclinedKey, QStringLiteral("true"));

@@ -34,6 +34,8 @@ public:
     // The one notice that this run keeps its texts in the file although the session offers a
     // keyring; given once.
     std::optional<QString> takeFallbackNotice();
+    static QString silentNotice();
+    static QString refusedNotice();
 
 private:
     QCoro::Task<StorageBackend *> settled();
