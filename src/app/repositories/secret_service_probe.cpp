@@ -6,7 +6,6 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
@@ -43,7 +42,7 @@ QDBusMessage secretServiceCall(const QString &method)
 
 // Shows the keyring's prompt and waits for the person: true when they went through with it.
 QCoro::Task<bool> runSecretPrompt(QString promptPath, std::chrono::milliseconds callTimeout,
-                            std::chrono::milliseconds promptTimeout)
+                                  std::chrono::milliseconds promptTimeout)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     auto watch = std::make_unique<SecretPromptWatch>();

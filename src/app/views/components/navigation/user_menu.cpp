@@ -56,8 +56,6 @@ public:
         setFixedHeight(40);
     }
 
-    void setLabel(const QString &label) { setText(label); }
-
 protected:
     void paintEvent(QPaintEvent *) override
     {
