@@ -50,11 +50,15 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Ridodor <suporte@ridodor.com.br>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://ridodor.com.br")
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
-# Linked libraries come from the shlibs; what Qt loads at run time as plugins is named here.
+# Linked libraries come from the shlibs; what Qt loads at run time (plugins, its own translations,
+# the Secret Service library the keychain opens) is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/src/app)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, qt6-image-formats-plugins, libqt6svg6, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-dejavu-core")
+    "qt6-qpa-plugins, qt6-image-formats-plugins, libqt6svg6, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, fonts-dejavu-core, qt6-translations-l10n, libsecret-1-0")
 # The menu cache that makes us the handler of ridodor: links, and xdg-open.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, xdg-utils")
+# Purging takes back the autostart entries the program made in its users' homes.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/cmake/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -36,6 +36,8 @@ void HostBridge::install()
     launch->setMethodCallHandler([](const QString &method, const QVariant &argument) -> QVariant {
         if (method == QLatin1String("launchAtStartupIsEnabled"))
             return LaunchAtStartup::isEnabled();
+        if (method == QLatin1String("launchAtStartupWasTurnedOff"))
+            return LaunchAtStartup::wasTurnedOff();
         if (method == QLatin1String("launchAtStartupSetEnabled")) {
             if (argument.typeId() == QMetaType::QVariantMap) {
                 const QVariant value = argument.toMap().value(QStringLiteral("setEnabledValue"));

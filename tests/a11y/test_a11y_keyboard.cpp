@@ -186,10 +186,13 @@ private slots:
             QVERIFY(holdsFocus(menu));
             visited.insert(focused());
         }
-        // The theme choices are one stop, as radio buttons are; then "Sair".
-        QCOMPARE(visited.size(), 2);
+        // The theme choices are one stop, as radio buttons are; then "Sair" and "Sair do Ridodor"
+        // (opening at login waits for the host, and this window has none).
+        QCOMPARE(visited.size(), 3);
         QAbstractButton *automatic = menu->themeSwitch()->button(ThemeMode::system);
         QVERIFY(visited.contains(automatic));
+        QVERIFY(visited.contains(menu->findChild<QAbstractButton *>(QStringLiteral("userMenuSignOut"))));
+        QVERIFY(visited.contains(menu->findChild<QAbstractButton *>(QStringLiteral("userMenuQuit"))));
         // Arrows move between the choices and choose.
         automatic->setFocus(Qt::TabFocusReason);
         QTest::keyClick(automatic, Qt::Key_Right);

@@ -2,6 +2,7 @@
 
 #include "auth_panel_fixture.h"
 #include "core/timing.h"
+#include "fake_browser.h"
 #include "test_env.h"
 #include "views/components/providers/auth/ifood_auth_panel.h"
 
@@ -17,14 +18,6 @@ namespace {
 const Json kIfoodAuthData = {{"code", "4821-7730"}, {"url", "https://ifood.example/ativar?code=4821-7730"}};
 
 // Receives what would go to the browser, so no browser starts.
-class IfoodUrlSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 } // namespace
 
 class TestAuthIfood : public QObject
@@ -32,7 +25,7 @@ class TestAuthIfood : public QObject
     Q_OBJECT
     TestEnv m_env;
     std::unique_ptr<AuthPanelFixture> m_fx;
-    IfoodUrlSink m_browser;
+    FakeBrowser m_browser;
 
     IfoodAuthPanel *openIfood(const Json &authData = kIfoodAuthData)
     {
@@ -54,22 +47,17 @@ private slots:
     void initTestCase()
     {
         AppWindow::prepareOffline();
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_browser, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_browser, "open");
     }
 
     void cleanupTestCase()
     {
-        for (const char *scheme : {"https", "http", "file"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
 
     void init()
     {
         Timing::setScale(0.001);
         m_fx = std::make_unique<AuthPanelFixture>();
-        m_browser.opened.clear();
+        m_browser.clear();
         QGuiApplication::clipboard()->clear();
     }
 
@@ -217,7 +205,7 @@ private slots:
         QFETCH(bool, opened);
         QVERIFY(openIfood({{"code", "4821-7730"}, {"url", url.toStdString()}}));
         QVERIFY(m_fx->press(QStringLiteral("Abrir IFood")));
-        QCOMPARE(m_browser.opened, opened ? QList<QUrl>{QUrl(url)} : QList<QUrl>{});
+        QTRY_COMPARE_WITH_TIMEOUT(m_browser.opened(), opened ? QList<QUrl>{QUrl(url)} : QList<QUrl>{}, 3000);
         const QStringList expected = opened ? QStringList{} : QStringList{QStringLiteral("open_activation_link: Não foi possível abrir o link")};
         QTRY_COMPARE_WITH_TIMEOUT(m_fx->toasts(), expected, 2000);
     }

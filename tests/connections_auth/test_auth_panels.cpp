@@ -2,6 +2,7 @@
 
 #include "auth_panel_fixture.h"
 #include "helpers/app_dialog.h"
+#include "fake_browser.h"
 #include "test_env.h"
 #include "views/components/providers/auth/anota_ai_help_dialog.h"
 #include "views/components/providers/auth/delivery_much_auth_panel.h"
@@ -23,15 +24,6 @@ void capturePanelLog(QtMsgType, const QMessageLogContext &, const QString &messa
     panelLogLines() << message;
 }
 
-class PanelUrlSink : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
-
 using FieldInput = QList<std::pair<QString, QString>>; // object name, text typed
 } // namespace
 
@@ -42,21 +34,19 @@ class TestAuthPanels : public QObject
     Q_OBJECT
     TestEnv m_env;
     std::unique_ptr<AuthPanelFixture> m_fx;
-    PanelUrlSink m_browser;
+    FakeBrowser m_browser;
 
 private slots:
     void initTestCase()
     {
         AppWindow::prepareOffline();
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "open");
     }
 
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
 
     void init()
     {
         m_fx = std::make_unique<AuthPanelFixture>();
-        m_browser.opened.clear();
+        m_browser.clear();
     }
 
     void cleanup() { m_fx.reset(); }
@@ -274,7 +264,7 @@ private slots:
         auto *text = help->findChild<QLabel *>(QStringLiteral("anotaaiHelpText"));
         QVERIFY(text->text().contains(QStringLiteral("clique aqui")));
         emit text->linkActivated(QStringLiteral("ajuda"));
-        QCOMPARE(m_browser.opened, QList<QUrl>{QUrl(QStringLiteral("https://anota.example/painel/integracoes"))});
+        QTRY_COMPARE_WITH_TIMEOUT(m_browser.opened(), QList<QUrl>{QUrl(QStringLiteral("https://anota.example/painel/integracoes"))}, 3000);
 
         AppDialogs::close(help);
         QTRY_COMPARE_WITH_TIMEOUT(AppDialog::openOn(m_fx->window.root.get()).size(), 1, 2000);

@@ -6,6 +6,7 @@
 #include "run_task.h"
 #include "test_env.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -84,6 +85,65 @@ private slots:
         QCOMPARE(token, m_server.ownerToken());
         // The autostart entry was written on the way.
         QVERIFY(QFile::exists(data + QStringLiteral("/config/autostart/ridodor.desktop")));
+    }
+
+    // Opening at login is on by default, and off for good once the person switched it off: a
+    // start leaves a hidden entry hidden and a removed one removed.
+    void startKeepsTheLoginChoice_data()
+    {
+        QTest::addColumn<QByteArray>("entry"); // empty: no entry
+        QTest::addColumn<bool>("registeredBefore");
+        QTest::addColumn<bool>("entryAfter");
+        QTest::newRow("first start registers") << QByteArray() << false << true;
+        QTest::newRow("hidden stays hidden") << QByteArray("[Desktop Entry]\nType=Application\nExec=ridodor\nHidden=true\n") << true << true;
+        QTest::newRow("removed stays removed") << QByteArray() << true << false;
+    }
+    void startKeepsTheLoginChoice()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(bool, registeredBefore);
+        QFETCH(bool, entryAfter);
+        const QString home = m_env.dataDir() + QStringLiteral("/login-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+        const QString autostart = home + QStringLiteral("/config/autostart/ridodor.desktop");
+        QDir().mkpath(home + QStringLiteral("/config/autostart"));
+        if (!entry.isEmpty()) {
+            QFile file(autostart);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(entry);
+        }
+        if (registeredBefore) {
+            QDir().mkpath(home + QStringLiteral("/config/br.com.ridodor.desktop"));
+            QFile mark(home + QStringLiteral("/config/br.com.ridodor.desktop/autostart-registered"));
+            QVERIFY(mark.open(QIODevice::WriteOnly));
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent"));
+        env.insert(QStringLiteral("RIDODOR_BACKEND_URL"), m_server.url(QStringLiteral("/api/")).toString());
+        env.insert(QStringLiteral("RIDODOR_PATCH_MANIFEST_URL"), QString());
+        env.insert(QStringLiteral("RIDODOR_SENTRY_DSN"), QString());
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("ridodor.app.info=true"));
+        QProcess app;
+        app.setProcessEnvironment(env);
+        app.setProcessChannelMode(QProcess::MergedChannels);
+        app.start(QStringLiteral(RIDODOR_APP_BIN));
+        QVERIFY(app.waitForStarted());
+        QString log;
+        for (int i = 0; i < 300 && !log.contains(QStringLiteral("abertura concluída")); ++i) {
+            app.waitForReadyRead(100);
+            log += QString::fromUtf8(app.readAll());
+        }
+        app.kill();
+        app.waitForFinished();
+        QVERIFY2(log.contains(QStringLiteral("abertura concluída")), qPrintable(log));
+        QCOMPARE(QFile::exists(autostart), entryAfter);
+        if (!entry.isEmpty()) {
+            QFile file(autostart);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), entry);
+        }
     }
 };
 

@@ -1,5 +1,8 @@
 #include "test_registry.h"
 #include "controllers/controllers_manager.h"
+#include "core/errors.h"
+#include "core/method_channel.h"
+#include "helpers/app_exit.h"
 #include "fake_http_server.h"
 #include "helpers/app_settings.h"
 #include "helpers/navigator.h"
@@ -25,7 +28,9 @@
 #include "views/screens/splash/splash_page.h"
 #include "views/sign_out.h"
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QVariantMap>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTest>
@@ -356,6 +361,50 @@ private slots:
         QVERIFY(!settings().value().supportUrl);
         // The splash finds nobody and moves on to sign-in.
         QTRY_VERIFY(qobject_cast<LoginPage *>(m_navigator->currentPage()));
+    }
+
+    // Opening at login shows what the host has and changes it there; "Sair do Ridodor" ends the
+    // program the window layer's way (the one way out on a desktop without a tray).
+    void loginAndQuitFromTheMenu()
+    {
+        bool registered = true;
+        QList<bool> asked;
+        auto *host = MethodChannel::endpoint(QStringLiteral("launch_at_startup"), MethodChannel::Side::Host);
+        host->setMethodCallHandler([&](const QString &method, const QVariant &argument) -> QVariant {
+            if (method == QLatin1String("launchAtStartupIsEnabled"))
+                return registered;
+            if (method == QLatin1String("launchAtStartupSetEnabled")) {
+                asked << argument.toMap().value(QStringLiteral("setEnabledValue")).toBool();
+                registered = asked.last();
+                return {};
+            }
+            throw NotImplementedError(method);
+        });
+        int quits = 0;
+        AppExit::setHandler([&quits] { ++quits; });
+
+        auto *home = openHome(kOwner);
+        QTest::mouseClick(home->findChild<UserMenuButton *>(), Qt::LeftButton);
+        auto *launch = m_window.findChild<QAbstractButton *>(QStringLiteral("userMenuLaunchAtStartup"));
+        QVERIFY(launch);
+        QCOMPARE(launch->text(), QStringLiteral("Abrir ao ligar o computador"));
+        QTRY_VERIFY(launch->isEnabled());
+        QVERIFY(launch->isChecked());
+        QTest::mouseClick(launch, Qt::LeftButton);
+        QTRY_COMPARE(asked, QList<bool>{false});
+        QTRY_VERIFY(!launch->isChecked());
+        QTest::mouseClick(launch, Qt::LeftButton);
+        QTRY_COMPARE(asked, (QList<bool>{false, true}));
+        QTRY_VERIFY(launch->isChecked());
+
+        auto *quit = m_window.findChild<QAbstractButton *>(QStringLiteral("userMenuQuit"));
+        QVERIFY(quit);
+        QCOMPARE(quit->text(), QStringLiteral("Sair do Ridodor"));
+        QTest::mouseClick(quit, Qt::LeftButton);
+        QCOMPARE(quits, 1);
+        QTRY_VERIFY(!m_window.findChild<UserMenu *>());
+        AppExit::setHandler({});
+        host->setMethodCallHandler({});
     }
 
     void signOutThatCannotForgetTheUserKeepsTheSession()

@@ -3,6 +3,8 @@
 #include "core/run_detached.h"
 #include "core/timing.h"
 #include "helpers/abrir_url.h"
+#include "fake_browser.h"
+#include "run_task.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_dialog.h"
 #include "helpers/app_dialogs.h"
@@ -18,6 +20,8 @@
 #include "views/components/inputs/switch_control.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
@@ -53,16 +57,6 @@ QCoro::Task<> alert(std::shared_ptr<Outcome<QVariant>> out, QWidget *root, QWidg
 }
 
 QList<ToastCard *> toastsOn(QWidget *root) { return root->findChildren<ToastCard *>(); }
-
-// Stands in for the browser and anything else the system would open an address with.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 // The widget a real click at `pos` of `root` would land on.
 bool isInside(QWidget *hit, const QString &ancestorName)
@@ -123,17 +117,11 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(bool, opened);
-        UrlRecorder browser;
-        const QStringList schemes = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("javascript"),
-                                     QStringLiteral("file"), QStringLiteral("data")};
-        for (const QString &scheme : schemes)
-            QDesktopServices::setUrlHandler(scheme, &browser, "open");
+        FakeBrowser browser;
         QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
 
-        QCOMPARE(abrirUrl(QUrl(address)), opened);
-        for (const QString &scheme : schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
-        QCOMPARE(browser.opened.size(), opened ? 1 : 0);
+        QCOMPARE(TestTasks::run(abrirUrl(QUrl(address))), opened);
+        QCOMPARE(browser.opened().size(), opened ? 1 : 0);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
         if (opened) {
             QVERIFY(toastsOn(m_root.get()).isEmpty());
@@ -142,6 +130,49 @@ private slots:
         QTRY_COMPARE(toastsOn(m_root.get()).size(), 1);
         QCOMPARE(toastsOn(m_root.get()).first()->title(), QStringLiteral("Endereço recusado"));
         QCOMPARE(toastsOn(m_root.get()).first()->description(), QStringLiteral("Este endereço não é seguro e não foi aberto."));
+    }
+
+    // Starting the opener proves nothing: its answer does. When nothing took the address, the
+    // operator gets it in the clipboard and is told to paste it.
+    void nothingOpenedTheAddress_data()
+    {
+        QTest::addColumn<int>("exitStatus"); // -1: no opener on this computer
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("a browser took it") << 0 << 0 << true;
+        QTest::newRow("no browser to run") << 3 << 0 << false;
+        QTest::newRow("the browser failed") << 4 << 0 << false;
+        QTest::newRow("no opener at all") << -1 << 0 << false;
+        // Some set-ups run the browser in the opener's place: still running means it opened.
+        QTest::newRow("browser in the foreground") << 0 << 6 << true;
+    }
+    void nothingOpenedTheAddress()
+    {
+        QFETCH(int, exitStatus);
+        QFETCH(int, seconds);
+        QFETCH(bool, opened);
+        FakeBrowser browser;
+        if (exitStatus < 0) {
+            browser.uninstall();
+            qputenv("PATH", QFile::encodeName(QDir::tempPath()));
+        } else {
+            browser.behave(exitStatus, seconds);
+        }
+        QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
+        const QString address = QStringLiteral("https://suporte.exemplo.com.br/ajuda?loja=7");
+
+        QCOMPARE(TestTasks::run(abrirUrl(QUrl(address))), opened);
+        if (exitStatus >= 0)
+            QCOMPARE(browser.opened(), QList<QUrl>{QUrl(address)});
+        if (opened) {
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("antes"));
+            QVERIFY(toastsOn(m_root.get()).isEmpty());
+            return;
+        }
+        QCOMPARE(QGuiApplication::clipboard()->text(), address);
+        QTRY_COMPARE(toastsOn(m_root.get()).size(), 1);
+        QCOMPARE(toastsOn(m_root.get()).first()->title(), QStringLiteral("Não foi possível abrir o navegador"));
+        QCOMPARE(toastsOn(m_root.get()).first()->description(), QStringLiteral("O link foi copiado. Cole no seu navegador."));
     }
 
     void toastWithSameIdReplacesTheOneOnScreen()

@@ -8,6 +8,7 @@
 #include "helpers/loading_overlay.h"
 #include "helpers/toast_card.h"
 #include "repositories/global_state.h"
+#include "fake_browser.h"
 #include "test_env.h"
 #include "balcao_webview_config.h"
 #include "views/components/balcao_title_bar.h"
@@ -26,22 +27,12 @@
 
 // Addresses in JSON are split before their "//": moc takes it for a comment inside a raw string.
 
-// Stands in for the system browser: QDesktopServices hands web addresses here.
-class BalcaoBrowserSpy : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void openUrl(const QUrl &url) { opened.append(url); }
-};
-
 class TestOrdersBalcao : public QObject
 {
     Q_OBJECT
     TestEnv m_env;
     FakeHttpServer m_server;
-    BalcaoBrowserSpy m_browser;
+    FakeBrowser m_browser;
 
     void signIn(const char *permissions)
     {
@@ -75,19 +66,14 @@ private slots:
         AppWindow::prepareOffline();
         QVERIFY(m_server.start());
         qputenv("RIDODOR_BACKEND_URL", m_server.url(QStringLiteral("/api/")).toUtf8());
-        QDesktopServices::setUrlHandler(QStringLiteral("http"), &m_browser, "openUrl");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &m_browser, "openUrl");
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_browser, "openUrl");
     }
     void cleanupTestCase()
     {
-        for (const char *scheme : {"http", "https", "file"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
     }
     void init()
     {
         m_server.reset();
-        m_browser.opened.clear();
+        m_browser.clear();
         signIn(R"(["orders.view","orders.create"])");
     }
     void cleanup()
@@ -147,8 +133,8 @@ private slots:
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().body, body);
         QCOMPARE(requests.first().header("authorization"), QByteArray("Bearer t-8"));
-        QTRY_COMPARE(m_browser.opened.size(), 1);
-        QCOMPARE(m_browser.opened.first(), QUrl(QStringLiteral("http://127.0.0.1:9/balcao?sessao=abc")));
+        QTRY_COMPARE(m_browser.opened().size(), 1);
+        QCOMPARE(m_browser.opened().first(), QUrl(QStringLiteral("http://127.0.0.1:9/balcao?sessao=abc")));
         QVERIFY(!BalcaoWindow::current());
         QVERIFY(window.root->findChildren<ToastCard *>().isEmpty());
     }
@@ -162,7 +148,7 @@ private slots:
         AppWindow window;
         pressNovoPedido(window);
         QVERIFY(!BalcaoWindow::current());
-        QVERIFY(m_browser.opened.isEmpty());
+        QVERIFY(m_browser.opened().isEmpty());
         const auto toasts = window.root->findChildren<ToastCard *>();
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.first()->kind(), ToastCard::Kind::error);
@@ -193,7 +179,7 @@ private slots:
         QCOMPARE(counter->address(), m_server.url(QStringLiteral("/balcao?sessao=1")));
         QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsTo(QStringLiteral("/balcao")).size(), 1, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!counter->titleBar()->isLoading(), 30000);
-        QVERIFY(m_browser.opened.isEmpty());
+        QVERIFY(m_browser.opened().isEmpty());
 
         counter->findChild<QAbstractButton *>(QStringLiteral("balcaoReload"))->click();
         QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsTo(QStringLiteral("/balcao")).size(), 2, 30000);
@@ -224,7 +210,7 @@ private slots:
         QCOMPARE(toasts.size(), 1);
         QCOMPARE(toasts.first()->title(), QStringLiteral("Não foi possível abrir o balcão"));
         QCOMPARE(toasts.first()->description(), description);
-        QVERIFY(m_browser.opened.isEmpty());
+        QVERIFY(m_browser.opened().isEmpty());
         QVERIFY(!BalcaoWindow::current());
     }
 };

@@ -6,6 +6,8 @@
 #include "run_task.h"
 #include "test_env.h"
 
+#include <QFileInfo>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -76,6 +78,50 @@ private slots:
         QVERIFY(!LaunchAtStartup::isEnabled());
         QVERIFY(LaunchAtStartup::setEnabled(false, QString()));
         QVERIFY(!LaunchAtStartup::isEnabled());
+    }
+
+    // A start registers opening at login only where the person never said no to it.
+    void turnedOffStaysOff_data()
+    {
+        QTest::addColumn<QString>("entry");   // autostart file content; "-" for none
+        QTest::addColumn<bool>("registeredBefore");
+        QTest::addColumn<bool>("turnedOff");
+        QTest::newRow("first start") << "-" << false << false;
+        QTest::newRow("ours, on") << "[Desktop Entry]\nType=Application\nExec=ridodor\n" << true << false;
+        QTest::newRow("hidden by the desktop") << "[Desktop Entry]\nExec=ridodor\nHidden=true\n" << true << true;
+        QTest::newRow("desktop switch off") << "[Desktop Entry]\nExec=ridodor\nX-GNOME-Autostart-enabled = false\n" << false << true;
+        QTest::newRow("removed by the person") << "-" << true << true;
+    }
+    void turnedOffStaysOff()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, registeredBefore);
+        QFETCH(bool, turnedOff);
+        QFile::remove(LaunchAtStartup::desktopFilePath());
+        QFile::remove(LaunchAtStartup::registeredMarkPath());
+        if (entry != QLatin1String("-")) {
+            QDir().mkpath(QFileInfo(LaunchAtStartup::desktopFilePath()).absolutePath());
+            QFile file(LaunchAtStartup::desktopFilePath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(entry.toUtf8());
+        }
+        if (registeredBefore) {
+            QDir().mkpath(QFileInfo(LaunchAtStartup::registeredMarkPath()).absolutePath());
+            QFile mark(LaunchAtStartup::registeredMarkPath());
+            QVERIFY(mark.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(LaunchAtStartup::wasTurnedOff(), turnedOff);
+
+        // Switching it off from the menu removes our entry and is remembered as a choice.
+        QVERIFY(LaunchAtStartup::setEnabled(true, QStringLiteral("/usr/bin/ridodor")));
+        QFile ours(LaunchAtStartup::desktopFilePath());
+        QVERIFY(ours.open(QIODevice::ReadOnly));
+        QVERIFY(ours.readAll().contains(QByteArray(LaunchAtStartup::kMadeByUs) + "\n"));
+        ours.close();
+        QVERIFY(!LaunchAtStartup::wasTurnedOff());
+        QVERIFY(LaunchAtStartup::setEnabled(false, QString()));
+        QVERIFY(!QFile::exists(LaunchAtStartup::desktopFilePath()));
+        QVERIFY(LaunchAtStartup::wasTurnedOff());
     }
 };
 

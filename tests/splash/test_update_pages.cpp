@@ -1,5 +1,6 @@
 #include "test_registry.h"
 #include "core/signature_verifier.h"
+#include "app_window.h"
 #include "fake_http_server.h"
 #include "helpers/app_theme.h"
 #include "repositories/global_state.h"
@@ -13,6 +14,7 @@
 #include "services/patch_updater.h"
 #include "test_env.h"
 #include "views/components/inputs/custom_button.h"
+#include "views/screens/auth/login_page.h"
 #include "views/screens/splash/patch_update_screen.h"
 #include "views/screens/splash/update_required_screen.h"
 
@@ -22,6 +24,7 @@
 #include <QTcpServer>
 #include <sys/stat.h>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <sodium.h>
 
@@ -276,6 +279,50 @@ private slots:
         QTRY_VERIFY(page.done());
         QCOMPARE(page.attempts(), 0);
         QVERIFY(!shown(&page, "patchRetry"));
+    }
+
+    // After the third failure the store is not locked out: it goes on with the installed version
+    // (the sign-in page here, nobody signed in) unless the patch says it must be installed.
+    void patchThatCannotBeHad_data()
+    {
+        QTest::addColumn<bool>("manifestAnswers");
+        QTest::addColumn<bool>("mandatory");
+        QTest::newRow("patch source down") << false << false;
+        QTest::newRow("patch file missing") << true << false;
+        QTest::newRow("mandatory patch file missing") << true << true;
+    }
+    void patchThatCannotBeHad()
+    {
+        QFETCH(bool, manifestAnswers);
+        QFETCH(bool, mandatory);
+        m_server.reset();
+        if (manifestAnswers) {
+            m_server.onJson("GET", "/patch.json", 200,
+                            QStringLiteral(R"({"version":"%1","patch":7,"url":"%2","mandatory":%3})")
+                                .arg(BuildSettings::version(), m_server.url(QStringLiteral("/p7.bin")),
+                                     mandatory ? QStringLiteral("true") : QStringLiteral("false"))
+                                .toUtf8());
+            m_server.on("GET", QStringLiteral("/p7.bin"), FakeHttpServer::Response{404, "", "text/plain"});
+        } else {
+            m_server.onJson("GET", "/patch.json", 500, "{}");
+        }
+        AppWindow window;
+        auto *page = new PatchUpdateScreen(nullptr, std::make_unique<PatchUpdater>(m_server.url(QStringLiteral("/patch.json"))), false);
+        window.navigator->replaceAll(page);
+        QPointer<PatchUpdateScreen> alive(page);
+        TestTasks::run(page->runUpdate());
+        QCOMPARE(page->attempts(), PatchUpdateScreen::kMaxAttempts);
+        QVERIFY(shown(page, "patchRetry"));
+        QCOMPARE(shown(page, "patchContinue"), !mandatory);
+        if (mandatory)
+            return;
+        page->findChild<CustomButton *>(QStringLiteral("patchContinue"))->click();
+        QTRY_VERIFY(qobject_cast<LoginPage *>(window.currentPage()));
+        // Nothing was recorded as skipped: the next start asks for the patch again.
+        if (manifestAnswers) {
+            PatchUpdater later(m_server.url(QStringLiteral("/patch.json")));
+            QCOMPARE(TestTasks::run(later.checkStatus()), PatchUpdater::Status::outdated);
+        }
     }
 
     void patchIsDownloadedAndChecked()

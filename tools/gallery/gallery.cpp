@@ -36,8 +36,14 @@
 #include "views/components/kit_showcase.h"
 #include "views/screens/auth/login_page.h"
 #include "home_preview.h"
+#include <QFile>
+#include <QMenu>
+#include <QLineEdit>
+#include <QFileDialog>
 #include <QPainter>
 #include "views/components/training/training_band.h"
+#include "controllers/splash_controller.h"
+#include "repositories/session_storage_backend.h"
 #include "views/screens/splash/patch_update_screen.h"
 #include "views/screens/splash/splash_page.h"
 #include "views/screens/splash/update_required_screen.h"
@@ -115,6 +121,45 @@ QWidget *updatePage(bool installer, bool downloading, double progress, const QSt
     return page;
 }
 
+// Qt's own dialogs and menus, laid into a page so the picture holds them: they speak the
+// interface's language only when Qt's translations were loaded.
+QWidget *standardFileChooserPage()
+{
+    auto *page = new QWidget();
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 24, 24, 24);
+    // A folder of the store's pictures, the same on every machine.
+    const QString folder = QDir::temp().filePath(QStringLiteral("ridodor-galeria/Imagens"));
+    QDir().mkpath(folder);
+    for (const char *name : {"capa-cardapio.webp", "logo-cantina.png", "pizza-margherita.jpg", "suco-de-laranja.jpg"}) {
+        QFile picture(folder + QLatin1Char('/') + QLatin1String(name));
+        picture.open(QIODevice::WriteOnly);
+    }
+    auto *dialog = new QFileDialog(page, QStringLiteral("Escolher imagem"), folder,
+                                   QStringLiteral("Imagens (*.png *.jpg *.jpeg *.webp)"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setWindowFlags(Qt::Widget);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    layout->addWidget(dialog);
+    return page;
+}
+
+QWidget *standardContextMenuPage()
+{
+    auto *page = new QWidget();
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(24, 24, 24, 24);
+    auto *field = new QLineEdit(QStringLiteral("Rua das Flores, 120"), page);
+    field->selectAll();
+    layout->addWidget(field);
+    QMenu *menu = field->createStandardContextMenu();
+    menu->setParent(page, Qt::Widget);
+    layout->addWidget(menu, 0, Qt::AlignLeft);
+    layout->addStretch(1);
+    return page;
+}
+
 QWidget *patchPage(bool updating, bool done, const QString &error)
 {
     auto *page = new PatchUpdateScreen(nullptr, std::make_unique<PatchUpdater>(QStringLiteral("")), false);
@@ -148,6 +193,11 @@ QList<Gallery::Shot> Gallery::shots()
     QList<Shot> list;
     list << Shot{QStringLiteral("splash"), kWindow, [] { return new SplashPage(nullptr, false); }, {}};
     list << Shot{QStringLiteral("sign-in"), kWindow, [] { return loginPage(LoginPage::signInTab, false); }, {}};
+    // A desktop whose keyring is locked and the person said no: told once, calmly, on the way in.
+    list << Shot{QStringLiteral("sign-in-keyring-notice"), kWindow, [] { return loginPage(LoginPage::signInTab, false); },
+                 [](QWidget *) {
+                     AppToasts::info(SplashController::keyringNoticeTitle(), SessionStorageBackend::refusedNotice());
+                 }};
     list << Shot{QStringLiteral("sign-in-errors"), kWindow, [] { return loginPage(LoginPage::signInTab, true, QStringLiteral("marta@")); }, {}};
     list << Shot{QStringLiteral("sign-up"), kWindow, [] { return loginPage(LoginPage::signUpTab, false); }, {}};
     list << Shot{QStringLiteral("sign-up-errors"), kWindow, [] { return loginPage(LoginPage::signUpTab, true); }, {}};
@@ -160,6 +210,8 @@ QList<Gallery::Shot> Gallery::shots()
     list << Shot{QStringLiteral("update-required-downloading"), kWindow, [] { return updatePage(true, true, 0.42, {}); }, {}};
     list << Shot{QStringLiteral("update-required-error"), kWindow,
                  [] { return updatePage(true, false, 0, QStringLiteral("Erro ao baixar atualização: Connection refused")); }, {}};
+    list << Shot{QStringLiteral("standard-file-chooser"), kWindow, standardFileChooserPage, {}};
+    list << Shot{QStringLiteral("standard-context-menu"), QSize(600, 420), standardContextMenuPage, {}};
     list << Shot{QStringLiteral("patch-updating"), kWindow, [] { return patchPage(true, false, {}); }, {}};
     list << Shot{QStringLiteral("patch-retrying"), kWindow,
                  [] { return patchPage(true, false, QStringLiteral("Erro ao atualizar. Tentando novamente... (1/3)")); }, {}};

@@ -65,7 +65,7 @@ QCoro::Task<> OrderController::doAbrirBalcao()
         const WindowOpener &opener = orderWindowOpener();
         // abrirUrl gives its own notice when the browser fails too.
         if (!(opener && opener(url)))
-            abrirUrl(url);
+            iniciarAbrirUrl(url);
     } catch (const CustomException &error) {
         LoadingOverlay::hide();
         AppToasts::error(QStringLiteral("Não foi possível abrir o balcão"), error.message);

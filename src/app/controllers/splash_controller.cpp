@@ -8,6 +8,7 @@
 #include "helpers/app_toasts.h"
 #include "printing/impressoras.h"
 #include "repositories/global_state.h"
+#include "repositories/local_storage.h"
 #include "repositories/setting_repository.h"
 #include "repositories/user_repository.h"
 #include "services/setting_service.h"
@@ -38,6 +39,11 @@ QCoro::Task<> SplashController::initAppData()
 {
     QPointer<SplashController> self(this);
     setStatus(QStringLiteral("Carregando seus dados..."));
+    // The storage was chosen by the first read (the theme), before any page could say so.
+    if (const auto notice = LocalStorage::instance().takeKeyringNotice()) {
+        qCInfo(lcApp).noquote() << "aviso:" << keyringNoticeTitle() << *notice;
+        AppToasts::info(keyringNoticeTitle(), *notice, QStringLiteral("keyring-fallback"));
+    }
     try {
         co_await UserRepository::getUserData();
     } catch (const std::exception &e) {
@@ -89,7 +95,16 @@ QCoro::Task<> SplashController::initializeDeviceData()
             co_return;
         if (!enabled.isValid() || enabled.isNull())
             throw std::runtime_error("resposta vazia de launchAtStartupIsEnabled");
+        bool turnedOff = false;
         if (enabled.toBool() != true) {
+            // Registering is the default, not an order: an entry the person switched off or
+            // removed stays that way.
+            const QVariant off = co_await launch->invokeMethod(QStringLiteral("launchAtStartupWasTurnedOff"));
+            if (!self)
+                co_return;
+            turnedOff = off.toBool();
+        }
+        if (enabled.toBool() != true && !turnedOff) {
             QVariantMap argument;
             argument.insert(QStringLiteral("setEnabledValue"), true);
             co_await launch->invokeMethod(QStringLiteral("launchAtStartupSetEnabled"), argument);
@@ -178,6 +193,8 @@ void SplashController::reportLocalFailure(const LocalError &error)
     // One notice however many steps ran into it.
     AppToasts::error(localFailureTitle(), error.message, QStringLiteral("splash-local-failure"));
 }
+
+QString SplashController::keyringNoticeTitle() { return QStringLiteral("Seus dados ficam guardados neste computador"); }
 
 QString SplashController::localFailureTitle() { return QStringLiteral("Os dados do aplicativo não puderam ser gravados"); }
 

@@ -36,6 +36,7 @@ public:
     QCoro::Task<Target> nextScreen();
     // The heading of the notice for a local write failure at start.
     static QString localFailureTitle();
+    static QString keyringNoticeTitle();
 
 signals:
     void statusChanged(const QString &status);

@@ -30,6 +30,7 @@ public:
     static QColor amber() { return QColor(0xB2, 0x6A, 0x00); }
     static QColor toastSuccess() { return QColor(0x32, 0xBC, 0x32); }
     static QColor toastError() { return QColor(0xFF, 0x3A, 0x30); }
+    static QColor toastInfo() { return QColor(0x2F, 0x6F, 0xDE); }
     static QColor darkText() { return QColor(0x2E, 0x2C, 0x2D); }
 
     // `color` over `base` at `alpha` (0..1), opaque: for tints that must not show what is behind.

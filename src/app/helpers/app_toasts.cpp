@@ -54,6 +54,11 @@ void AppToasts::dismiss(const QString &id)
         g_toastOverlay->dismissId(id);
 }
 
+void AppToasts::info(const QString &title, const QString &description, const QString &id)
+{
+    showToast(ToastCard::Kind::info, title, description, id);
+}
+
 void AppToasts::showError(const std::exception &error, const QString &id)
 {
     if (const auto *custom = dynamic_cast<const CustomException *>(&error)) {

@@ -26,6 +26,8 @@ public:
                                 std::function<void()> onClosed = {});
     // Takes the notice shown under `id` away, if it is still there.
     static void dismiss(const QString &id);
+    // Something the person should know that is not a failure of theirs (calm, blue).
+    static void info(const QString &title = {}, const QString &description = {}, const QString &id = {});
     // The standard error notice: a CustomException's title and message, or any error's own text.
     static void showError(const std::exception &error, const QString &id = {});
 };

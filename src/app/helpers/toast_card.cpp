@@ -32,7 +32,9 @@ ToastCard::ToastCard(Kind kind, const QString &title, const QString &description
 {
     setObjectName(QStringLiteral("toast"));
     setProperty("toastId", id);
-    setProperty("kind", kind == Kind::success ? QStringLiteral("success") : QStringLiteral("error"));
+    setProperty("kind", kind == Kind::success ? QStringLiteral("success")
+                        : kind == Kind::error ? QStringLiteral("error")
+                                              : QStringLiteral("info"));
     setAttribute(Qt::WA_TranslucentBackground);
     setCursor(Qt::PointingHandCursor);
     // Read out whole when it appears: the heading, then what happened.
@@ -50,7 +52,10 @@ ToastCard::ToastCard(Kind kind, const QString &title, const QString &description
     m_icon->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
                               .arg(AppColors::css(AppColors::withAlpha(accent(), 0.16)))
                               .arg(kIconSize / 2));
-    m_icon->setPixmap(AppIcons::pixmap(kind == Kind::success ? AppIcons::check : AppIcons::alert, accent(), 18));
+    m_icon->setPixmap(AppIcons::pixmap(kind == Kind::success ? AppIcons::check
+                                      : kind == Kind::error ? AppIcons::alert
+                                                            : AppIcons::info,
+                                      accent(), 18));
     row->addWidget(m_icon, 0, Qt::AlignTop);
 
     auto *texts = new QVBoxLayout();
@@ -88,7 +93,12 @@ ToastCard::ToastCard(Kind kind, const QString &title, const QString &description
 
 QColor ToastCard::accent() const
 {
-    return m_kind == Kind::success ? AppColors::toastSuccess() : AppColors::toastError();
+    switch (m_kind) {
+    case Kind::success: return AppColors::toastSuccess();
+    case Kind::error: return AppColors::toastError();
+    case Kind::info: return AppColors::toastInfo();
+    }
+    return AppColors::toastInfo();
 }
 
 void ToastCard::setState(State state) { m_state = state; }
@@ -184,8 +194,8 @@ void ToastCard::paintEvent(QPaintEvent *)
     p.setBrush(fill);
     p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), AppRadius::md, AppRadius::md);
 
-    if (m_kind == Kind::success) {
-        // The flat style's accent: a green bar along the leading edge.
+    if (m_kind != Kind::error) {
+        // The flat style's accent: a bar of the notice's colour along the leading edge.
         QPainterPath clip;
         clip.addRoundedRect(card, AppRadius::md, AppRadius::md);
         p.setClipPath(clip);

@@ -16,7 +16,7 @@ class ToastCard : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Kind { success, error };
+    enum class Kind { success, error, info };
     enum class State { pending, entering, shown, leaving };
 
     ToastCard(Kind kind, const QString &title, const QString &description, const QString &id, QWidget *parent);

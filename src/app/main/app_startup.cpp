@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/run_detached.h"
 #include "hand_over.h"
+#include "helpers/app_exit.h"
 #include "helpers/app_theme.h"
 #include "realtime/realtime_client.h"
 #include "repositories/setting_repository.h"
@@ -43,6 +44,9 @@ void initSystemTray()
         qCInfo(lcApp) << "sem bandeja do sistema; fechar na tela inicial minimiza a janela";
     }
     WindowController::instance().setTrayIcon(tray);
+    // The user menu's "Sair do Ridodor" ends the program the way the tray's "Fechar" does, also
+    // on a desktop without a tray.
+    AppExit::setHandler([] { WindowController::instance().quit(); });
     TrayEventHandler::create(tray);
     WindowEventHandler::create();
 }

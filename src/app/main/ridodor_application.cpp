@@ -4,6 +4,10 @@
 #include "core/error_reporter.h"
 #include "core/log.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 RidodorApplication::RidodorApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Ridodor"));
@@ -11,6 +15,23 @@ RidodorApplication::RidodorApplication(int &argc, char **argv) : QApplication(ar
     setApplicationVersion(BuildSettings::version());
     setDesktopFileName(BuildSettings::appId());
     setQuitOnLastWindowClosed(false);
+    loadQtTranslations();
+}
+
+void RidodorApplication::loadQtTranslations()
+{
+    // Qt's own texts (file chooser, text fields' menu, standard buttons, calendar) in the only
+    // language of the interface, from the system's Qt translations.
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    QLocale::setDefault(brazil);
+    auto *translator = new QTranslator(this);
+    if (translator->load(brazil, QStringLiteral("qt"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        installTranslator(translator);
+        return;
+    }
+    delete translator;
+    qCWarning(lcApp) << "traduções do Qt não encontradas em" << QLibraryInfo::path(QLibraryInfo::TranslationsPath)
+                     << "(pacote qt6-translations-l10n); textos do Qt ficam em inglês";
 }
 
 bool RidodorApplication::notify(QObject *receiver, QEvent *event)

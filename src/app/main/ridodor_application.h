@@ -9,4 +9,7 @@ class RidodorApplication : public QApplication
 public:
     RidodorApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    void loadQtTranslations();
 };

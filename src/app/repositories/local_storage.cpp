@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "file_storage_backend.h"
 #include "keychain_storage_backend.h"
+#include "session_storage_backend.h"
 
 LocalStorage &LocalStorage::instance()
 {
@@ -22,12 +23,14 @@ std::shared_ptr<StorageBackend> LocalStorage::backend()
     if (!m_backend) {
         if (KeychainStorageBackend::isAvailable()) {
             m_kind = Kind::Keychain;
-            m_backend = std::make_shared<KeychainStorageBackend>(BuildSettings::appId());
+            m_session = std::make_shared<SessionStorageBackend>(BuildSettings::appId(), FileStorageBackend::defaultPath());
+            m_backend = m_session;
         } else {
             m_kind = Kind::File;
             m_backend = std::make_shared<FileStorageBackend>(FileStorageBackend::defaultPath());
         }
-        qCInfo(lcStorage) << "armazenamento local:" << (m_kind == Kind::Keychain ? "cofre do sistema" : "arquivo");
+        if (m_kind == Kind::File)
+            qCInfo(lcStorage) << "armazenamento local: arquivo";
     }
     return m_backend;
 }
@@ -55,7 +58,14 @@ bool LocalStorage::takeLostContents()
 LocalStorage::Kind LocalStorage::kind()
 {
     backend();
+    if (m_session && m_session->choice() == SessionStorageBackend::Choice::File)
+        return Kind::File;
     return m_kind;
+}
+
+std::optional<QString> LocalStorage::takeKeyringNotice()
+{
+    return m_session ? m_session->takeFallbackNotice() : std::nullopt;
 }
 
 // Each call holds its back end until done: a diversion that ends meanwhile must not free it.

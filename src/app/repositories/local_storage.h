@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class SessionStorageBackend;
+
 // The key/value store of everything that survives a restart. The back end is chosen once per
 // process, on first use: the system keychain when the session offers one, a private file otherwise.
 class LocalStorage
@@ -23,8 +25,13 @@ public:
     // sign-in included, is gone and the person should hear of it.
     bool takeLostContents();
 
+    // Once, when this run keeps its texts in the private file although the session offers a
+    // keyring (it did not answer, or there is none the person made or unlocked): what to tell them.
+    std::optional<QString> takeKeyringNotice();
+
     enum class Kind { Keychain, File };
-    // Which back end this process uses (decides it when not yet decided).
+    // Which back end this process uses. A keyring that is still being tried counts as Keychain
+    // until the first operation found it unusable.
     Kind kind();
     // Tests install their own back end before the first use.
     static void setBackendForTesting(std::unique_ptr<StorageBackend> backend);
@@ -38,5 +45,6 @@ private:
     std::shared_ptr<StorageBackend> backend();
     std::shared_ptr<StorageBackend> m_backend;
     std::shared_ptr<StorageBackend> m_usual;
+    std::shared_ptr<SessionStorageBackend> m_session;
     Kind m_kind = Kind::File;
 };

@@ -19,6 +19,7 @@ std::optional<PatchUpdater::Manifest> PatchUpdater::Manifest::fromJson(const Jso
     m.version = JsonRead::optText(json, "version").value_or(QString());
     m.patch = int(json.contains("patch") ? JsonRead::intFromText(json.at("patch")).value_or(0) : 0);
     m.url = QUrl(JsonRead::optText(json, "url").value_or(QString()));
+    m.mandatory = json.contains("mandatory") && json.at("mandatory").is_boolean() && json.at("mandatory").get<bool>();
     const QString scheme = m.url.scheme();
     if (m.version.isEmpty() || m.patch <= 0 || !m.url.isValid()
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
@@ -56,8 +57,10 @@ QCoro::Task<std::optional<PatchUpdater::Manifest>> PatchUpdater::fetchManifest()
 QCoro::Task<PatchUpdater::Status> PatchUpdater::checkStatus()
 {
     const auto manifest = co_await fetchManifest();
-    if (manifest && manifest->version == BuildSettings::version() && manifest->patch > installedPatch())
+    if (manifest && manifest->version == BuildSettings::version() && manifest->patch > installedPatch()) {
+        m_mandatory = manifest->mandatory;
         co_return Status::outdated;
+    }
     co_return Status::upToDate;
 }
 

@@ -197,7 +197,7 @@ void SideBar::rebuild()
     if (const auto support = settings().value().supportUrl) {
         auto *entry = addEntry(QStringLiteral("support"), AppIcons::support, QStringLiteral("Suporte"));
         const QUrl url = *support;
-        connect(entry, &QAbstractButton::clicked, this, [url] { abrirUrl(url); });
+        connect(entry, &QAbstractButton::clicked, this, [url] { iniciarAbrirUrl(url); });
     }
     m_listLayout->addStretch(1);
     updateHighlight(false);

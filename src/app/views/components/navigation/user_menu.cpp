@@ -1,6 +1,9 @@
 #include "user_menu.h"
 
+#include "core/log.h"
+#include "core/method_channel.h"
 #include "core/run_detached.h"
+#include "helpers/app_exit.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_icons.h"
 #include "helpers/app_radius.h"
@@ -17,6 +20,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QVariantMap>
 
 namespace {
 constexpr int kWidth = 236; // between the 150 and 300 the menu may take
@@ -67,7 +72,10 @@ protected:
         p.drawPixmap(QPointF(10, (height() - 18) / 2.0), AppIcons::pixmap(m_icon, fg, 18, devicePixelRatioF()));
         p.setPen(fg);
         p.setFont(AppStyles::font(14, QFont::Medium));
-        p.drawText(rect().adjusted(38, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+        p.drawText(rect().adjusted(38, 0, isCheckable() ? -34 : 0, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextWordWrap, text());
+        if (isCheckable() && isChecked())
+            p.drawPixmap(QPointF(width() - 28, (height() - 18) / 2.0),
+                         AppIcons::pixmap(AppIcons::check, AppColors::primary(), 18, devicePixelRatioF()));
     }
 
 private:
@@ -120,6 +128,19 @@ UserMenu::UserMenu(QWidget *anchor) : QWidget(anchor->window()), m_anchor(anchor
     column->addWidget(divider);
     column->addSpacing(4);
 
+    // Opening at login: on unless the person switched it off; the host keeps the answer.
+    auto *launchRow = new MenuRow(AppIcons::plug, QStringLiteral("Abrir ao ligar o computador"), m_card);
+    launchRow->setObjectName(QStringLiteral("userMenuLaunchAtStartup"));
+    launchRow->setCheckable(true);
+    launchRow->setEnabled(false); // until the host said how it stands
+    launchRow->setAccessibleName(QStringLiteral("Abrir ao ligar o computador"));
+    m_launchRow = launchRow;
+    connect(launchRow, &QAbstractButton::clicked, this, [this](bool checked) {
+        runDetached(setLaunchAtStartup(checked), QStringLiteral("abrir ao ligar o computador"));
+    });
+    column->addWidget(launchRow);
+    runDetached(readLaunchAtStartup(), QStringLiteral("abrir ao ligar o computador"));
+
     auto *signOutRow = new MenuRow(AppIcons::logout, QStringLiteral("Sair"), m_card);
     signOutRow->setObjectName(QStringLiteral("userMenuSignOut"));
     connect(signOutRow, &QAbstractButton::clicked, this, [this] {
@@ -127,6 +148,15 @@ UserMenu::UserMenu(QWidget *anchor) : QWidget(anchor->window()), m_anchor(anchor
         runDetached(signOut(), QStringLiteral("sair"));
     });
     column->addWidget(signOutRow);
+
+    auto *quitRow = new MenuRow(AppIcons::close, QStringLiteral("Sair do Ridodor"), m_card);
+    quitRow->setObjectName(QStringLiteral("userMenuQuit"));
+    quitRow->setAccessibleName(QStringLiteral("Sair do Ridodor (fecha o programa)"));
+    connect(quitRow, &QAbstractButton::clicked, this, [this] {
+        dismiss();
+        AppExit::quit();
+    });
+    column->addWidget(quitRow);
     m_card->adjustSize();
 
     parentWidget()->installEventFilter(this);
@@ -137,6 +167,39 @@ UserMenu::UserMenu(QWidget *anchor) : QWidget(anchor->window()), m_anchor(anchor
         dismiss();
     });
     place();
+}
+
+QCoro::Task<> UserMenu::readLaunchAtStartup()
+{
+    QPointer<UserMenu> self(this);
+    auto *launch = MethodChannel::endpoint(QStringLiteral("launch_at_startup"), MethodChannel::Side::App);
+    bool enabled = false;
+    try {
+        enabled = (co_await launch->invokeMethod(QStringLiteral("launchAtStartupIsEnabled"))).toBool();
+    } catch (const std::exception &e) {
+        qCInfo(lcApp) << "abrir ao ligar o computador:" << e.what();
+        co_return; // no host to ask: the row stays off and disabled
+    }
+    if (!self || !self->m_launchRow)
+        co_return;
+    self->m_launchRow->setChecked(enabled);
+    self->m_launchRow->setEnabled(true);
+}
+
+QCoro::Task<> UserMenu::setLaunchAtStartup(bool enabled)
+{
+    QPointer<UserMenu> self(this);
+    auto *launch = MethodChannel::endpoint(QStringLiteral("launch_at_startup"), MethodChannel::Side::App);
+    try {
+        co_await launch->invokeMethod(QStringLiteral("launchAtStartupSetEnabled"),
+                                      QVariantMap{{QStringLiteral("setEnabledValue"), enabled}});
+    } catch (const std::exception &e) {
+        qCInfo(lcApp) << "abrir ao ligar o computador:" << e.what();
+    }
+    if (!self)
+        co_return;
+    // The row shows what the system now has, not what was asked.
+    co_await self->readLaunchAtStartup();
 }
 
 void UserMenu::place()

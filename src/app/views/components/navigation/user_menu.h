@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QCoroTask>
+#include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
 
 class ThemeModeSwitch;
 
-// The menu under the user pill: the theme switch and "Sair". Drawn as a layer over the window (so
+// The menu under the user pill: the theme switch, opening at login, "Sair" (sign out) and
+// "Sair do Ridodor" (end the program, the one way out on a desktop without a tray). Drawn as a layer over the window (so
 // it shows in grabs of the window); a click outside or Escape closes it.
 class UserMenu : public QWidget
 {
@@ -31,8 +34,11 @@ private:
     explicit UserMenu(QWidget *anchor);
     void place();
     void dismiss();
+    QCoro::Task<> readLaunchAtStartup();
+    QCoro::Task<> setLaunchAtStartup(bool enabled);
 
     QPointer<QWidget> m_anchor;
     QWidget *m_card = nullptr;
     ThemeModeSwitch *m_switch = nullptr;
+    QPointer<QAbstractButton> m_launchRow;
 };

@@ -86,7 +86,9 @@ EntregasExpressasItem::EntregasExpressasItem(QWidget *parent) : QFrame(parent)
     m_logo->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; background: transparent; }"));
     m_logo->setToolTip(QStringLiteral("Abrir o site do Entregas Expressas"));
     m_logo->setAccessibleName(QStringLiteral("Abrir o site do Entregas Expressas"));
-    connect(m_logo, &QToolButton::clicked, this, [] { abrirUrl(QUrl(BuildSettings::entregasSiteUrl())); });
+    connect(m_logo, &QToolButton::clicked, this, [] {
+        iniciarAbrirUrl(QUrl(BuildSettings::entregasSiteUrl()));
+    });
     top->addWidget(m_logo, 0, Qt::AlignLeft | Qt::AlignVCenter);
     top->addStretch(1);
     auto *pill = new ExpressStatusPill(this);

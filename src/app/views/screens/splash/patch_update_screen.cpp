@@ -6,10 +6,12 @@
 #include "helpers/app_colors.h"
 #include "helpers/app_icons.h"
 #include "helpers/app_styles.h"
+#include "repositories/global_state.h"
 #include "services/patch_updater.h"
 #include "views/components/inputs/custom_button.h"
 #include "views/components/spinner.h"
 #include "views/components/update_card.h"
+#include "views/page_routes.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -53,6 +55,15 @@ PatchUpdateScreen::PatchUpdateScreen(QWidget *parent, std::unique_ptr<PatchUpdat
     });
     body->addSpacing(8);
     body->addWidget(m_retry);
+    m_continue = new CustomButton(QStringLiteral("Continuar sem atualizar"), card);
+    m_continue->setObjectName(QStringLiteral("patchContinue"));
+    m_continue->setBackground(Qt::transparent);
+    m_continue->setBorderColor(AppColors::border());
+    m_continue->setOnPressed([self] {
+        if (self)
+            self->continueWithoutUpdate();
+    });
+    body->addWidget(m_continue);
 
     UpdateCard::centred(card, this);
     refresh();
@@ -108,6 +119,14 @@ void PatchUpdateScreen::refresh()
     UpdateCard::fitText(m_detail);
     m_detail->setVisible(!m_detail->text().isEmpty());
     m_retry->setVisible(failed);
+    m_continue->setVisible(failed && !m_mandatory);
+}
+
+void PatchUpdateScreen::continueWithoutUpdate()
+{
+    // The patch stays offered: the next start asks for it again.
+    const auto &user = currentUser().value();
+    PageRoutes::replaceAllWith(user && user->authenticated ? PageRoutes::home() : PageRoutes::login());
 }
 
 QCoro::Task<> PatchUpdateScreen::runUpdate()
@@ -119,6 +138,7 @@ QCoro::Task<> PatchUpdateScreen::runUpdate()
             if (co_await m_updater->checkStatus() == PatchUpdater::Status::outdated) {
                 if (!self)
                     co_return;
+                m_mandatory = m_updater->mandatory();
                 co_await m_updater->downloadAndInstall();
             }
             if (self)

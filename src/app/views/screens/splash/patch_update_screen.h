@@ -9,7 +9,9 @@ class QLabel;
 class Spinner;
 class CustomButton;
 
-// Downloads a library patch, retrying twice; the user restarts the program to run it.
+// Downloads a library patch, retrying twice; the user restarts the program to run it. A patch
+// that cannot be had after that does not lock the store out: unless it is mandatory, the user
+// goes on with the installed version and a later start tries again.
 class PatchUpdateScreen : public QWidget
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
     void setState(bool updating, bool done, const QString &error);
 
     QCoro::Task<> runUpdate();
+    // Leaves the page for the one the start would have opened without a patch.
+    void continueWithoutUpdate();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -46,4 +50,6 @@ private:
     QLabel *m_title;
     QLabel *m_detail;
     CustomButton *m_retry;
+    CustomButton *m_continue;
+    bool m_mandatory = false;
 };

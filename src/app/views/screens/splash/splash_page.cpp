@@ -1,5 +1,6 @@
 #include "splash_page.h"
 
+#include "core/log.h"
 #include "core/run_detached.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_styles.h"
@@ -10,6 +11,7 @@
 #include "views/page_routes.h"
 
 #include <QLabel>
+#include <QMetaEnum>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -72,6 +74,7 @@ void SplashPage::showEvent(QShowEvent *event)
 
 void SplashPage::onNextScreen(SplashController::Target target)
 {
+    qCInfo(lcApp) << "abertura concluída:" << QMetaEnum::fromType<SplashController::Target>().valueToKey(int(target));
     switch (target) {
     case SplashController::Target::updateRequired:
         PageRoutes::replaceAllWith(new UpdateRequiredScreen());

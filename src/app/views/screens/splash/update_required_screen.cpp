@@ -87,7 +87,7 @@ UpdateRequiredScreen::UpdateRequiredScreen(QWidget *parent) : QWidget(parent)
     m_openButton->setObjectName(QStringLiteral("updateOpen"));
     m_openButton->setOnPressed([] {
         if (const auto url = settings().value().updateUrl)
-            abrirUrl(*url);
+            iniciarAbrirUrl(*url);
     });
     body->addWidget(m_openButton);
 

@@ -99,7 +99,7 @@ AnotaAIHelpDialog::AnotaAIHelpDialog(QWidget *parent) : QWidget(parent)
 
 void AnotaAIHelpDialog::onLinkActivated()
 {
-    abrirUrl(QUrl(BuildSettings::anotaAiHelpUrl()));
+    iniciarAbrirUrl(QUrl(BuildSettings::anotaAiHelpUrl()));
 }
 
 QCoro::Task<> AnotaAIHelpDialog::open(QWidget *context)

@@ -1,4 +1,5 @@
 #include "ifood_auth_panel.h"
+#include "core/run_detached.h"
 
 #include "core/timing.h"
 #include "helpers/abrir_url.h"
@@ -194,8 +195,10 @@ void IfoodAuthPanel::showSecondStep()
 void IfoodAuthPanel::openActivationLink()
 {
     // Only an http(s) address leaves the program, whatever the connection carries.
-    if (!tentarAbrirUrl(QUrl(m_activationUrl)))
-        AppToasts::error(QStringLiteral("Não foi possível abrir o link"), {}, QStringLiteral("open_activation_link"));
+    runDetached([](QUrl url) -> QCoro::Task<> {
+        if (!co_await tentarAbrirUrl(std::move(url)))
+            AppToasts::error(QStringLiteral("Não foi possível abrir o link"), {}, QStringLiteral("open_activation_link"));
+    }(QUrl(m_activationUrl)), QStringLiteral("abrir link de ativação do iFood"));
 }
 
 void IfoodAuthPanel::copyActivationCode()
