@@ -246,9 +246,9 @@ Json DeliverySection::payload() const
     body["courier_extra_fee_cents"] = content == Content::courier && m_courierFee ? m_courierFee->cents() : 0;
     Json areas = Json::array();
     for (const NeighborhoodRow *row : m_neighborhoods)
-        areas.push_back(row->area(content == Content::neighborhood).toJson());
+        areas.push_back(row->area().toJson());
     for (const DistanceBandRow *row : m_bands)
-        areas.push_back(row->area(content == Content::distance).toJson());
+        areas.push_back(row->area().toJson());
     body["delivery_areas"] = areas;
     return body;
 }

@@ -75,13 +75,12 @@ std::optional<QString> DistanceBandRow::distanceCheck(const QString &text)
     return std::nullopt;
 }
 
-DeliveryArea DistanceBandRow::area(bool onScreen) const
+DeliveryArea DistanceBandRow::area() const
 {
     DeliveryArea out = m_area;
     out.kind = QStringLiteral("radius");
     if (const auto distance = readDistance(m_distance->text()))
         out.maxDistanceKm = *distance;
-    if (onScreen)
-        out.feeCents = m_fee->cents();
+    out.feeCents = m_fee->cents();
     return out;
 }

@@ -21,10 +21,11 @@ public:
     // The distance field's check: "km" unless the text reads as a distance.
     static std::optional<QString> distanceCheck(const QString &text);
 
-    // The band as it is saved (kind "radius"): the distance typed, and the fee shown when it is on
-    // screen. A distance that cannot be read is stopped by the check on screen; off screen it was
-    // never checked, so it keeps the loaded value rather than becoming 0 km.
-    DeliveryArea area(bool onScreen) const;
+    // The band as it is saved (kind "radius"): the distance typed and the fee shown, on screen or
+    // not (what was typed before switching the way of charging is kept). A distance that cannot be
+    // read is stopped by the check on screen; off screen it was never checked, so it keeps the
+    // loaded value rather than becoming 0 km.
+    DeliveryArea area() const;
 
     CustomTextField *distanceField() const { return m_distance; }
     MoneyField *feeField() const { return m_fee; }

@@ -40,11 +40,10 @@ NeighborhoodRow::NeighborhoodRow(const DeliveryArea &area, QWidget *parent) : QW
     connect(m_remove, &QToolButton::clicked, this, &NeighborhoodRow::removeRequested);
 }
 
-DeliveryArea NeighborhoodRow::area(bool feeOnScreen) const
+DeliveryArea NeighborhoodRow::area() const
 {
     DeliveryArea out = m_area;
     out.neighborhood = m_name->text().trimmed();
-    if (feeOnScreen)
-        out.feeCents = m_fee->cents();
+    out.feeCents = m_fee->cents();
     return out;
 }

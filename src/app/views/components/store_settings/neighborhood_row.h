@@ -15,9 +15,10 @@ class NeighborhoodRow : public QWidget
 public:
     explicit NeighborhoodRow(const DeliveryArea &area, QWidget *parent = nullptr);
 
-    // The area as it is saved: the trimmed name and, when the fee is on screen, the fee shown
-    // (an emptied fee is R$ 0,00, as the field says); every other field as loaded.
-    DeliveryArea area(bool feeOnScreen) const;
+    // The area as it is saved: the trimmed name and the fee shown (an emptied fee is R$ 0,00, as
+    // the field says), on screen or not: a fee typed before switching to another way of charging
+    // is kept, never replaced by the loaded one; every other field as loaded.
+    DeliveryArea area() const;
 
     CustomTextField *nameField() const { return m_name; }
     MoneyField *feeField() const { return m_fee; }
