@@ -509,6 +509,48 @@ private slots:
                  QStringLiteral("Nenhuma opção ainda. Acrescente ao menos uma para o grupo aparecer no cardápio."));
     }
 
+    // A long product list and a longer group list: "Complementos" is only as tall as its own
+    // content, and a group picked at the bottom of the list brings its editor into view.
+    void complementsFollowTheirOwnHeight()
+    {
+        Json menu = Json::parse(kMenu.toStdString());
+        Json &items = menu["catalog"]["categories"][1]["items"];
+        for (int i = 0; i < 40; ++i)
+            items.push_back({{"id", 300 + i}, {"category_id", 20}, {"name", "Bebida " + std::to_string(i)}, {"price_cents", 500}});
+        Json &groups = menu["catalog"]["option_groups"];
+        for (int i = 0; i < 14; ++i)
+            groups.push_back({{"id", 40 + i}, {"name", "Grupo " + std::to_string(i)}, {"min_permitted", 0}, {"max_permitted", 1},
+                              {"options", Json::array()}});
+        CatalogScreen *page = openPage(true, QByteArray::fromStdString(menu.dump()), QSize(1200, 720));
+        QVERIFY(page);
+        auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("catalogScroll"));
+        QVERIFY(scroll);
+        QTest::qWait(20);
+        const int productsHeight = scroll->widget()->height();
+        page->tabs()->setCurrentIndex(1);
+        QTest::qWait(20);
+        CatalogComplementsTab *tab = page->complementsTab();
+        const int tabTop = tab->mapTo(scroll->widget(), QPoint(0, 0)).y();
+        const int needed = std::max(scroll->viewport()->height(), tabTop + tab->sizeHint().height() + 48);
+        QVERIFY2(scroll->widget()->height() <= needed, qPrintable(QStringLiteral("%1 tall for %2 (the products took %3)")
+                                                                     .arg(scroll->widget()->height()).arg(needed).arg(productsHeight)));
+
+        QVERIFY(tab->sideBySide());
+        OptionGroupCard *last = tab->list()->cards().last();
+        scroll->ensureWidgetVisible(last);
+        QTest::qWait(20);
+        QTest::mouseClick(last, Qt::LeftButton);
+        QTRY_VERIFY(tab->panel());
+        QTest::qWait(20);
+        const int panelTop = tab->panel()->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+        QVERIFY2(panelTop >= 0 && panelTop < scroll->viewport()->height() - 40, qPrintable(QString::number(panelTop)));
+
+        // Back to the products: their full length again.
+        page->tabs()->setCurrentIndex(0);
+        QTest::qWait(20);
+        QCOMPARE(scroll->widget()->height(), productsHeight);
+    }
+
     void suggestionsNotice()
     {
         QCOMPARE(CatalogScreen::suggestionsText(0), QString());
