@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace StoreSettingsFixtures;
@@ -167,6 +168,22 @@ private slots:
                  qPrintable(QStringLiteral("%1 wide in %2").arg(scroll->widget()->width()).arg(scroll->viewport()->width())));
         const QStringList faults = layoutFaults(scroll->widget(), scroll->viewport());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    // Scrolled down to the bottom of "Entrega", another section opens at its own top.
+    void anotherSectionStartsAtItsTop()
+    {
+        StoreSettingsScreen *page = openPage(kWindows.first().second);
+        QVERIFY(page);
+        page->select(SecaoDaLoja::entrega);
+        QTRY_VERIFY(page->form());
+        auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("storeSectionContent"));
+        QTest::qWait(30);
+        scroll->ensureWidgetVisible(page->form()->saveButton());
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+        page->select(SecaoDaLoja::retirada);
+        QTest::qWait(30);
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
     }
 
     // "Agendas" › "Nova agenda" with a day switched on: the dialog over the whole window.
