@@ -26,6 +26,7 @@
 #include "views/components/inputs/money_field.h"
 #include "views/components/inputs/switch_control.h"
 #include "views/components/store_settings/choice_chips.h"
+#include "views/components/store_settings/area_details_line.h"
 #include "views/components/store_settings/delivery_section.h"
 #include "views/components/store_settings/delivery_status_banner.h"
 #include "views/components/store_settings/distance_band_row.h"
@@ -306,6 +307,20 @@ private slots:
                    delivery->neighborhoodRows().first()->feeField()->setText(QStringLiteral("R$ 8,00"));
                })
             << QByteArray("{" + hours + ", \"delivery_fee_mode\": \"neighborhood\", \"min_order_cents\": 2000, \"preparation_minutes\": 20, \"delivery_minutes\": 30, \"accepts_scheduling\": true, \"courier_extra_fee_cents\": 0, \"delivery_areas\": [ {\"kind\": \"neighborhood\", \"max_distance_km\": null, \"neighborhood\": \"Centro\", \"city\": \"Campinas\", \"fee_cents\": 800, \"min_order_cents\": null, \"delivery_minutes\": null, \"active\": true}, {\"kind\": \"radius\", \"max_distance_km\": 3, \"neighborhood\": null, \"city\": null, \"fee_cents\": 700, \"min_order_cents\": 3000, \"delivery_minutes\": 40, \"active\": true}]}");
+        // Each area's own minimum order and time, and whether it is served; emptied, they go
+        // back to the store's (null).
+        QTest::newRow("delivery: a district's own minimum, time and pause; a band's emptied")
+            << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
+                   auto *delivery = f->sectionAs<DeliverySection>();
+                   AreaDetailsLine *district = delivery->neighborhoodRows().first()->details();
+                   storeType(district->minOrderField(), QStringLiteral("2500"));
+                   storeType(district->minutesField(), QStringLiteral("45"));
+                   district->activeSwitch()->click();
+                   AreaDetailsLine *band = delivery->bandRows().first()->details();
+                   storeType(band->minOrderField(), QString());
+                   storeType(band->minutesField(), QString());
+               })
+            << QByteArray("{" + hours + ", \"delivery_fee_mode\": \"neighborhood\", \"min_order_cents\": 2000, \"preparation_minutes\": 20, \"delivery_minutes\": 30, \"accepts_scheduling\": true, \"courier_extra_fee_cents\": 0, \"delivery_areas\": [ {\"kind\": \"neighborhood\", \"max_distance_km\": null, \"neighborhood\": \"Centro\", \"city\": \"Campinas\", \"fee_cents\": 500, \"min_order_cents\": 2500, \"delivery_minutes\": 45, \"active\": false}, {\"kind\": \"radius\", \"max_distance_km\": 3, \"neighborhood\": null, \"city\": null, \"fee_cents\": 700, \"min_order_cents\": null, \"delivery_minutes\": null, \"active\": true}]}");
         // The district's fee typed before the switch is kept, not put back to the loaded one.
         QTest::newRow("delivery by distance: a decimal comma, the district's fee as typed")
             << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
