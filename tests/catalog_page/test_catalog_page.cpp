@@ -275,6 +275,41 @@ private slots:
         QVERIFY(m_server.requestsTo(QStringLiteral("/api/catalog/items/reorder")).isEmpty());
     }
 
+    // Tab walks the products as they are shown: after a move, in the new order, and "Adicionar
+    // produto" after the last of them.
+    void tabFollowsTheShownOrder()
+    {
+        m_server.onJson("POST", "/api/catalog/items/reorder", 200, R"({"message":"ok"})");
+        CatalogScreen *page = openPage(true, kMenu);
+        QVERIFY(page);
+        CatalogCategorySection *drinks = page->categoryList()->sectionFor(20);
+        const auto tileOf = [drinks](QWidget *w) -> qint64 {
+            for (CatalogProductTile *tile : drinks->tiles())
+                if (tile == w || tile->isAncestorOf(w))
+                    return tile->productId();
+            return -1;
+        };
+        // The order in which the tiles and the band are first reached along the focus chain.
+        const auto chainOrder = [&] {
+            QList<qint64> order;
+            QWidget *start = drinks->tiles().first()->handle();
+            QWidget *w = start;
+            for (int steps = 0; steps < 400; ++steps) {
+                const qint64 id = w == drinks->addBand() ? 0 : tileOf(w);
+                if (id >= 0 && !order.contains(id))
+                    order << id;
+                w = w->nextInFocusChain();
+                if (w == start)
+                    break;
+            }
+            return order;
+        };
+        QCOMPARE(chainOrder(), (QList<qint64>{201, 202, 203, 0}));
+        dragHandleTo(drinks->tileFor(201)->handle(), drinks->tileFor(203), false);
+        QCOMPARE(drinks->tiles().first()->productId(), 202);
+        QCOMPARE(chainOrder(), (QList<qint64>{202, 203, 201, 0}));
+    }
+
     void pauseAndResumeSendTheStatus()
     {
         m_server.onJson("PATCH", "/api/catalog/items/101", 200, R"({"id":101,"category_id":10,"status":"unavailable"})");

@@ -64,6 +64,7 @@ CatalogCategorySection::CatalogCategorySection(const CatalogCategory &category, 
         m_band = new CatalogAddProductBand(this);
         connect(m_band, &CatalogAddProductBand::clicked, this, [this] { emit addProduct(m_category.id); });
         column->addWidget(m_band);
+        m_column->setFollowedBy(m_band);
     }
     rebuildRows();
 }
