@@ -377,6 +377,27 @@ private slots:
                  QStringLiteral("Molho e muçarela · Serve 2 · 2 selo(s) · Sugerido no carrinho · 1 complemento(s)"));
     }
 
+    // What changes a product or a category on the storefront shows on its row: a paused category
+    // says so and greys its name; a schedule is named (or, unknown to the menu, still shown).
+    void schedulesAndPausesShow()
+    {
+        Json menu = Json::parse(kMenu.toStdString());
+        menu["catalog"]["categories"][1]["status"] = "unavailable";
+        menu["catalog"]["categories"][1]["availability_id"] = 7;
+        menu["catalog"]["categories"][0]["items"][0]["availability_id"] = 7;
+        menu["catalog"]["categories"][0]["items"][1]["availability_id"] = 99;
+        menu["availabilities"] = Json::array({{{"id", 7}, {"name", "Almoço executivo"}, {"hours", Json::array()}}});
+        CatalogScreen *page = openPage(true, QByteArray::fromStdString(menu.dump()));
+        QVERIFY(page);
+        CatalogCategorySection *drinks = page->categoryList()->sectionFor(20);
+        QVERIFY(drinks->badges()->isVisibleTo(page));
+        QCOMPARE(drinks->badges()->text(), QStringLiteral("Pausada · Agenda: Almoço executivo"));
+        QVERIFY(!page->categoryList()->sectionFor(10)->badges()->isVisibleTo(page));
+        CatalogCategorySection *pizzas = page->categoryList()->sectionFor(10);
+        QVERIFY(CatalogProductTile::detailFor(pizzas->tileFor(101)->product()).endsWith(QStringLiteral(" · Agenda: Almoço executivo")));
+        QCOMPARE(CatalogProductTile::detailFor(pizzas->tileFor(102)->product()), QStringLiteral("Com agenda"));
+    }
+
     // Pictures: only http and https addresses are fetched; one that fails leaves the placeholder.
     void picturesFallBackToThePlaceholder()
     {
