@@ -435,6 +435,8 @@ private slots:
                 QTest::keyClick(line, Qt::Key_Backspace);
         }
         QCOMPARE(statusLine(), status);
+        // Shown as a confirmation (green check), not as the warning it was before.
+        QCOMPARE(m_picker->findChild<QLabel *>(QStringLiteral("addressStatus"))->property("confirmed").toBool(), status == kConfirmed);
         QCOMPARE(m_picker->keepsSavedAddress(), keepsSaved);
         // Only a street edited away from the saved one without a pick stops a save.
         QCOMPARE(m_picker->searchField()->validate(), keepsSaved);

@@ -513,7 +513,8 @@ void AddressPicker::refreshList()
 
 void AddressPicker::refreshStatus()
 {
-    const bool confirmed = m_confirmed.has_value();
+    // The saved point counts as confirmed until the street is edited.
+    const bool confirmed = m_confirmed.has_value() || (m_hasSavedPoint && keepsSavedAddress() && !m_savedAddress.isEmpty());
     m_status->setText(statusText());
     const QColor colour = confirmed ? AppColors::success() : AppColors::warning();
     m_statusIcon->setPixmap(AppIcons::pixmap(confirmed ? AppIcons::checkCircle : AppIcons::alert, colour, 18));
