@@ -14,6 +14,7 @@
 #include "store_settings_fixtures.h"
 #include "test_env.h"
 #include "views/components/catalog_inputs/hours_editor.h"
+#include "views/components/inputs/custom_button.h"
 #include "views/components/store_settings/availabilities_section.h"
 #include "views/components/store_settings/availability_form.h"
 #include "views/components/store_settings/choice_chips.h"

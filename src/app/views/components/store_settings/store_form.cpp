@@ -147,6 +147,12 @@ QCoro::Task<> StoreForm::submitDetached() { co_await submit(); }
 
 void StoreForm::focusFirstError()
 {
+    QScrollArea *scroll = nullptr;
+    for (QWidget *w = parentWidget(); w && !scroll; w = w->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(w);
+    // Laid out first, so a row added a moment ago has its place before the places are compared.
+    if (QWidget *content = scroll ? scroll->widget() : nullptr; content && content->layout())
+        content->layout()->activate();
     // The first on screen, top to bottom: rows added later were made after the fields below them.
     FormField *first = nullptr;
     QPoint firstAt;
@@ -169,16 +175,8 @@ void StoreForm::focusFirstError()
                            + QLatin1Char('.'));
     m_blockedNote->show();
     first->setFocus(Qt::OtherFocusReason);
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
-            // Laid out first, so a row added a moment ago has its place before the scroll looks for it.
-            if (QWidget *content = scroll->widget())
-                if (QLayout *layout = content->layout())
-                    layout->activate();
-            scroll->ensureWidgetVisible(first, 24, 48);
-            break;
-        }
-    }
+    if (scroll)
+        scroll->ensureWidgetVisible(first, 24, 48);
 }
 
 void StoreForm::keyPressEvent(QKeyEvent *event)
