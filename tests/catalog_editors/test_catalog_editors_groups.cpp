@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabBar>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -305,6 +306,12 @@ private slots:
         QVERIFY(!editor->edited());
         QVERIFY(rows[0]->maxField()->isVisibleTo(editor));
         QCOMPARE(rows[0]->maxField()->errorText(), QStringLiteral("Só números"));
+        // The other row's empty maximum shows its hint whole, not cut to "Sem l…".
+        QVERIFY(rows[1]->maxField()->isVisibleTo(editor));
+        QTest::qWait(20);
+        QLineEdit *maxLine = rows[1]->maxField()->lineEdit();
+        QVERIFY2(maxLine->fontMetrics().horizontalAdvance(maxLine->placeholderText()) <= maxLine->contentsRect().width(),
+                 qPrintable(QStringLiteral("%1 in %2").arg(maxLine->fontMetrics().horizontalAdvance(maxLine->placeholderText())).arg(maxLine->contentsRect().width())));
         // Kept and saved even while hidden.
         rows[0]->maxField()->setText(QStringLiteral("4"));
         const auto saved = editor->edited();

@@ -379,6 +379,69 @@ private slots:
         QCOMPARE(statusLine(), kNeedsNumber);
     }
 
+    // The street line shows the address of the point confirmed: a number typed after the pick
+    // replaces the suggestion's one there too.
+    void theStreetFollowsTheNumberTyped()
+    {
+        m_places.detailsAnswer = [](const QString &) {
+            return std::optional<PlaceDetails>(placeOn("Rua Pernambuco", "10", "GEOMETRIC_CENTER", true));
+        };
+        // "street, number, ...": the point found is the one of the number asked for.
+        m_places.geocodeAnswer = [](const QString &address) {
+            const QByteArray number = address.section(QStringLiteral(", "), 1, 1).toLatin1();
+            return std::optional<PlaceDetails>(placeOn("Rua Pernambuco", number.constData(), "ROOFTOP", true));
+        };
+        build();
+        chooseStreet();
+        QTRY_COMPARE(m_confirmed.size(), 1);
+        QCOMPARE(m_picker->searchText(), QStringLiteral("Rua Pernambuco, 10 - Savassi, Belo Horizonte - MG"));
+        m_picker->numberField()->lineEdit()->selectAll();
+        QTest::keyClicks(m_picker->numberField()->lineEdit(), "250");
+        QTRY_COMPARE(m_confirmed.size(), 2);
+        QCOMPARE(m_confirmed.last().number, QStringLiteral("250"));
+        QCOMPARE(m_picker->searchText(), QStringLiteral("Rua Pernambuco, 250 - Savassi, Belo Horizonte - MG"));
+    }
+
+    // An address that already has its point reads as confirmed until the street is edited; typed
+    // back as it was, it is the saved one again. An address without a point asks for the pick.
+    void aSavedPointReadsAsConfirmed_data()
+    {
+        QTest::addColumn<bool>("point");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("typedBack");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("keepsSaved");
+        QTest::newRow("saved point, untouched") << true << false << false << kConfirmed << true;
+        QTest::newRow("saved point, street edited") << true << true << false << kNothingChosen << false;
+        QTest::newRow("saved point, edited and typed back") << true << true << true << kConfirmed << true;
+        QTest::newRow("no point yet") << false << false << false << kNothingChosen << true;
+    }
+    void aSavedPointReadsAsConfirmed()
+    {
+        QFETCH(bool, point);
+        QFETCH(bool, edited);
+        QFETCH(bool, typedBack);
+        QFETCH(QString, status);
+        QFETCH(bool, keepsSaved);
+        build(QStringLiteral("Rua A, 10 - Centro"));
+        m_picker->setSavedPoint(point);
+        QLineEdit *line = m_picker->searchField()->lineEdit();
+        line->setFocus();
+        line->end(false);
+        if (edited)
+            QTest::keyClicks(line, QStringLiteral(" fundos"));
+        if (typedBack) {
+            for (int i = 0; i < 7; ++i)
+                QTest::keyClick(line, Qt::Key_Backspace);
+        }
+        QCOMPARE(statusLine(), status);
+        // Shown as a confirmation (green check), not as the warning it was before.
+        QCOMPARE(m_picker->findChild<QLabel *>(QStringLiteral("addressStatus"))->property("confirmed").toBool(), status == kConfirmed);
+        QCOMPARE(m_picker->keepsSavedAddress(), keepsSaved);
+        // Only a street edited away from the saved one without a pick stops a save.
+        QCOMPARE(m_picker->searchField()->validate(), keepsSaved);
+    }
+
     void geocodeWithoutAnswerClears()
     {
         m_places.geocodeAnswer = [](const QString &) { return std::optional<PlaceDetails>(); };

@@ -275,6 +275,41 @@ private slots:
         QVERIFY(m_server.requestsTo(QStringLiteral("/api/catalog/items/reorder")).isEmpty());
     }
 
+    // Tab walks the products as they are shown: after a move, in the new order, and "Adicionar
+    // produto" after the last of them.
+    void tabFollowsTheShownOrder()
+    {
+        m_server.onJson("POST", "/api/catalog/items/reorder", 200, R"({"message":"ok"})");
+        CatalogScreen *page = openPage(true, kMenu);
+        QVERIFY(page);
+        CatalogCategorySection *drinks = page->categoryList()->sectionFor(20);
+        const auto tileOf = [drinks](QWidget *w) -> qint64 {
+            for (CatalogProductTile *tile : drinks->tiles())
+                if (tile == w || tile->isAncestorOf(w))
+                    return tile->productId();
+            return -1;
+        };
+        // The order in which the tiles and the band are first reached along the focus chain.
+        const auto chainOrder = [&] {
+            QList<qint64> order;
+            QWidget *start = drinks->tiles().first()->handle();
+            QWidget *w = start;
+            for (int steps = 0; steps < 400; ++steps) {
+                const qint64 id = w == drinks->addBand() ? 0 : tileOf(w);
+                if (id >= 0 && !order.contains(id))
+                    order << id;
+                w = w->nextInFocusChain();
+                if (w == start)
+                    break;
+            }
+            return order;
+        };
+        QCOMPARE(chainOrder(), (QList<qint64>{201, 202, 203, 0}));
+        dragHandleTo(drinks->tileFor(201)->handle(), drinks->tileFor(203), false);
+        QCOMPARE(drinks->tiles().first()->productId(), 202);
+        QCOMPARE(chainOrder(), (QList<qint64>{202, 203, 201, 0}));
+    }
+
     void pauseAndResumeSendTheStatus()
     {
         m_server.onJson("PATCH", "/api/catalog/items/101", 200, R"({"id":101,"category_id":10,"status":"unavailable"})");
@@ -340,6 +375,27 @@ private slots:
         product.optionGroups << CatalogOptionGroup();
         QCOMPARE(CatalogProductTile::detailFor(product),
                  QStringLiteral("Molho e muçarela · Serve 2 · 2 selo(s) · Sugerido no carrinho · 1 complemento(s)"));
+    }
+
+    // What changes a product or a category on the storefront shows on its row: a paused category
+    // says so and greys its name; a schedule is named (or, unknown to the menu, still shown).
+    void schedulesAndPausesShow()
+    {
+        Json menu = Json::parse(kMenu.toStdString());
+        menu["catalog"]["categories"][1]["status"] = "unavailable";
+        menu["catalog"]["categories"][1]["availability_id"] = 7;
+        menu["catalog"]["categories"][0]["items"][0]["availability_id"] = 7;
+        menu["catalog"]["categories"][0]["items"][1]["availability_id"] = 99;
+        menu["availabilities"] = Json::array({{{"id", 7}, {"name", "Almoço executivo"}, {"hours", Json::array()}}});
+        CatalogScreen *page = openPage(true, QByteArray::fromStdString(menu.dump()));
+        QVERIFY(page);
+        CatalogCategorySection *drinks = page->categoryList()->sectionFor(20);
+        QVERIFY(drinks->badges()->isVisibleTo(page));
+        QCOMPARE(drinks->badges()->text(), QStringLiteral("Pausada · Agenda: Almoço executivo"));
+        QVERIFY(!page->categoryList()->sectionFor(10)->badges()->isVisibleTo(page));
+        CatalogCategorySection *pizzas = page->categoryList()->sectionFor(10);
+        QVERIFY(CatalogProductTile::detailFor(pizzas->tileFor(101)->product()).endsWith(QStringLiteral(" · Agenda: Almoço executivo")));
+        QCOMPARE(CatalogProductTile::detailFor(pizzas->tileFor(102)->product()), QStringLiteral("Com agenda"));
     }
 
     // Pictures: only http and https addresses are fetched; one that fails leaves the placeholder.
@@ -507,6 +563,48 @@ private slots:
         QVERIFY(tab->list()->cards()[1]->selected());
         QCOMPARE(qobject_cast<OptionGroupEditor *>(tab->panel())->noOptions()->text(),
                  QStringLiteral("Nenhuma opção ainda. Acrescente ao menos uma para o grupo aparecer no cardápio."));
+    }
+
+    // A long product list and a longer group list: "Complementos" is only as tall as its own
+    // content, and a group picked at the bottom of the list brings its editor into view.
+    void complementsFollowTheirOwnHeight()
+    {
+        Json menu = Json::parse(kMenu.toStdString());
+        Json &items = menu["catalog"]["categories"][1]["items"];
+        for (int i = 0; i < 40; ++i)
+            items.push_back({{"id", 300 + i}, {"category_id", 20}, {"name", "Bebida " + std::to_string(i)}, {"price_cents", 500}});
+        Json &groups = menu["catalog"]["option_groups"];
+        for (int i = 0; i < 14; ++i)
+            groups.push_back({{"id", 40 + i}, {"name", "Grupo " + std::to_string(i)}, {"min_permitted", 0}, {"max_permitted", 1},
+                              {"options", Json::array()}});
+        CatalogScreen *page = openPage(true, QByteArray::fromStdString(menu.dump()), QSize(1200, 720));
+        QVERIFY(page);
+        auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("catalogScroll"));
+        QVERIFY(scroll);
+        QTest::qWait(20);
+        const int productsHeight = scroll->widget()->height();
+        page->tabs()->setCurrentIndex(1);
+        QTest::qWait(20);
+        CatalogComplementsTab *tab = page->complementsTab();
+        const int tabTop = tab->mapTo(scroll->widget(), QPoint(0, 0)).y();
+        const int needed = std::max(scroll->viewport()->height(), tabTop + tab->sizeHint().height() + 48);
+        QVERIFY2(scroll->widget()->height() <= needed, qPrintable(QStringLiteral("%1 tall for %2 (the products took %3)")
+                                                                     .arg(scroll->widget()->height()).arg(needed).arg(productsHeight)));
+
+        QVERIFY(tab->sideBySide());
+        OptionGroupCard *last = tab->list()->cards().last();
+        scroll->ensureWidgetVisible(last);
+        QTest::qWait(20);
+        QTest::mouseClick(last, Qt::LeftButton);
+        QTRY_VERIFY(tab->panel());
+        QTest::qWait(20);
+        const int panelTop = tab->panel()->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+        QVERIFY2(panelTop >= 0 && panelTop < scroll->viewport()->height() - 40, qPrintable(QString::number(panelTop)));
+
+        // Back to the products: their full length again.
+        page->tabs()->setCurrentIndex(0);
+        QTest::qWait(20);
+        QCOMPARE(scroll->widget()->height(), productsHeight);
     }
 
     void suggestionsNotice()

@@ -1,4 +1,6 @@
 #include "test_registry.h"
+#include <QScrollBar>
+#include <QScrollArea>
 #include "app_window.h"
 #include "connections_fixtures.h"
 #include "controllers/controllers_manager.h"
@@ -290,6 +292,34 @@ private slots:
         QVERIFY(!page->banner()->isVisible());
         QVERIFY(m_window->root->findChildren<ToastCard *>().isEmpty());
         QCOMPARE(currentUser().value()->providers.size(), 3);
+    }
+
+    // A reload with the cards already held (a reconnect, say) keeps them and the place in the
+    // list: no placeholders, no jump back to the top.
+    void aReloadKeepsTheCardsAndThePlace()
+    {
+        QByteArray many = "[";
+        for (int i = 0; i < 14; ++i)
+            many += QByteArray(i ? "," : "") + "{\"id\":" + QByteArray::number(20 + i) + ",\"provider\":\"anotaai\",\"status\":\"pending\"}";
+        many += "]";
+        m_server.onJson("GET", "/api/providers", 200, many);
+        m_server.on("GET", "/api/providers", FakeHttpServer::Response{200, many, "application/json", false, -1, 300});
+        m_window->root->resize(1020, 600);
+        auto *page = openPage();
+        QTRY_VERIFY(cardOf(page->list(), 33));
+        auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("providersScroll"));
+        QVERIFY(scroll);
+        QTest::qWait(30);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        const int at = scroll->verticalScrollBar()->value();
+        QVERIFY(at > 0);
+        runDetached(page->controller()->doGetProviders(), QStringLiteral("recarregar"));
+        QTRY_VERIFY(page->controller()->loading());
+        QVERIFY(cardOf(page->list(), 33));
+        QCOMPARE(scroll->verticalScrollBar()->value(), at);
+        QTRY_VERIFY(!page->controller()->loading());
+        QVERIFY(cardOf(page->list(), 33));
+        QCOMPARE(scroll->verticalScrollBar()->value(), at);
     }
 
     void cardsByStatus_data()

@@ -120,6 +120,23 @@ private slots:
         QCOMPARE(picker.closedText(), QStringLiteral("Todos os Clientes"));
     }
 
+    // The list's window is cut round: its corners are outside it, its middle inside, so no
+    // black square corners show where no compositor draws the see-through.
+    void thePopupHasRoundCorners()
+    {
+        CustomerSearchDropdown picker;
+        picker.resize(360, 44);
+        picker.show();
+        picker.open();
+        QTRY_VERIFY(picker.isOpen());
+        const QRegion mask = picker.popup()->mask();
+        const QRect all = picker.popup()->rect();
+        QVERIFY(!mask.isEmpty());
+        for (const QPoint corner : {all.topLeft(), all.topRight(), all.bottomLeft(), all.bottomRight()})
+            QVERIFY(!mask.contains(corner));
+        QVERIFY(mask.contains(all.center()));
+    }
+
     void pagesOfTwentyUntilTheLast()
     {
         CustomerSearchDropdown picker;

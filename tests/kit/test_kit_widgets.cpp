@@ -14,12 +14,15 @@
 #include "helpers/toast_card.h"
 #include "test_env.h"
 #include "views/components/inputs/custom_button.h"
+#include "views/components/inputs/custom_select.h"
 #include "views/components/inputs/custom_text_field.h"
 #include "views/components/inputs/date_picker_field.h"
 #include "views/components/inputs/money_field.h"
 #include "views/components/inputs/switch_control.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QDesktopServices>
@@ -347,6 +350,44 @@ private slots:
             QTRY_COMPARE(dialog->card()->height(), qRound(700 * 0.95));
         AppDialogs::closeTopmost(m_pageButton);
         QTRY_VERIFY(out->done);
+    }
+
+    // A drop-down's list opens under the whole field, as wide as it and wide enough for its
+    // longest choice (nothing cut in the middle), and its choices are drawn in the text colour,
+    // not the grey of the hint, while nothing is chosen yet.
+    void selectListLooksLikeItsField()
+    {
+        auto *select = new CustomSelect(m_root.get());
+        select->setHint(QStringLiteral("Todas as integrações"));
+        const QString longest = QStringLiteral("Delivery Much — Cantina da Marta, unidade Savassi e Lourdes");
+        select->setOptions({QStringLiteral("ifood"), QStringLiteral("dm")}, [longest](const QVariant &v) {
+            return v.toString() == QLatin1String("dm") ? longest : QStringLiteral("iFood");
+        });
+        select->setFixedWidth(260);
+        m_root->layout()->addWidget(select);
+        QTest::qWait(20);
+        QComboBox *combo = select->comboBox();
+        QWidget *field = combo->parentWidget();
+        select->openList();
+        QWidget *popup = combo->view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        const QRect fieldRect(field->mapToGlobal(QPoint(0, 0)), field->size());
+        QCOMPARE(popup->geometry().left(), fieldRect.left());
+        QVERIFY2(popup->width() >= fieldRect.width(), qPrintable(QString::number(popup->width())));
+        QVERIFY2(popup->width() >= combo->view()->fontMetrics().horizontalAdvance(longest),
+                 qPrintable(QStringLiteral("%1 for %2").arg(popup->width()).arg(combo->view()->fontMetrics().horizontalAdvance(longest))));
+        QVERIFY(popup->geometry().top() > fieldRect.bottom());
+
+        // The darkest pixel of the first choice is far darker than the hint's grey.
+        const QRect first = combo->view()->visualRect(combo->model()->index(0, 0));
+        const QImage row = combo->view()->viewport()->grab(first).toImage();
+        int darkest = 255;
+        for (int y = 0; y < row.height(); ++y)
+            for (int x = 0; x < row.width(); ++x)
+                darkest = std::min(darkest, qGray(row.pixel(x, y)));
+        const QColor hint = AppColors::blend(AppColors::surface(), AppColors::input(), 0.4);
+        QVERIFY2(darkest < qGray(hint.rgb()) - 40, qPrintable(QStringLiteral("%1 against %2").arg(darkest).arg(qGray(hint.rgb()))));
+        combo->hidePopup();
     }
 
     void moneyFieldFillsFromTheRight()

@@ -32,6 +32,7 @@
 #include "views/components/store_settings/location_section.h"
 #include "views/components/store_settings/neighborhood_row.h"
 #include "views/components/store_settings/notice_section.h"
+#include "views/components/store_settings/payment_section.h"
 #include "views/components/store_settings/store_form.h"
 #include "views/components/store_settings/store_picture_picker.h"
 #include "views/screens/store_settings/store_settings_screen.h"
@@ -219,6 +220,34 @@ private slots:
         QTest::newRow("a notice that ends before today") << SecaoDaLoja::aviso << StoreEdit([](StoreForm *f) {
             checksType(f->sectionAs<NoticeSection>()->dateField(), QStringLiteral("14122026"));
         }) << QStringLiteral("Não pode ser anterior a 15/12/2026");
+        // The clock is pinned at 10:00 here; in the store's zone (three hours behind UTC) it is
+        // earlier still, so 06:00 has gone wherever this runs.
+        QTest::newRow("a notice that ends today at a time gone") << SecaoDaLoja::aviso << StoreEdit([](StoreForm *f) {
+            auto *notice = f->sectionAs<NoticeSection>();
+            checksType(notice->dateField(), QStringLiteral("15122026"));
+            checksType(notice->timeField(), QStringLiteral("0600"));
+        }) << QStringLiteral("Esse horário já passou");
+        // Pasted past the limit: kept whole and said, not cut.
+        QTest::newRow("a notice over 160 characters") << SecaoDaLoja::aviso << StoreEdit([](StoreForm *f) {
+            f->sectionAs<NoticeSection>()->noticeField()->setText(QString(161, QLatin1Char('a')));
+        }) << QStringLiteral("Use até 160 caracteres (tem 161)");
+        QTest::newRow("a street typed and no suggestion picked") << SecaoDaLoja::local << StoreEdit([](StoreForm *f) {
+            QTest::keyClicks(f->sectionAs<LocationSection>()->addressPicker()->searchField()->lineEdit(), QStringLiteral(" fundos"));
+        }) << QStringLiteral("Escolha o endereço na lista de sugestões.");
+        QTest::newRow("Pix on without a key") << SecaoDaLoja::pagamento << StoreEdit([](StoreForm *f) {
+            checksType(f->sectionAs<PaymentSection>()->pixKeyField(), QStringLiteral("  "));
+        }) << QStringLiteral("Informe a chave Pix");
+        // Stopped before the question about the link: the backend would refuse it after.
+        QTest::newRow("a link with a space and a bang") << SecaoDaLoja::identidade << StoreEdit([](StoreForm *f) {
+            auto *identity = f->sectionAs<IdentitySection>();
+            identity->editSlugButton()->click();
+            checksType(identity->slugField(), QStringLiteral("Cantina Marta!"));
+        }) << QStringLiteral("Use de 3 a 60 letras minúsculas, números e hífen (sem espaço nem acento)");
+        QTest::newRow("a link too short") << SecaoDaLoja::identidade << StoreEdit([](StoreForm *f) {
+            auto *identity = f->sectionAs<IdentitySection>();
+            identity->editSlugButton()->click();
+            checksType(identity->slugField(), QStringLiteral("ab"));
+        }) << QStringLiteral("Use de 3 a 60 letras minúsculas, números e hífen (sem espaço nem acento)");
     }
     void unreadableInputStopsTheSave()
     {
@@ -231,9 +260,13 @@ private slots:
         edit(page->form());
         m_server.clear();
         page->form()->saveButton()->click();
-        QTRY_VERIFY(checksErrors(page->form()).contains(message));
+        QTRY_VERIFY2(checksErrors(page->form()).contains(message), qPrintable(checksErrors(page->form()).join(QStringLiteral(" | "))));
         QTest::qWait(100);
         QVERIFY(saves().isEmpty());
+        QVERIFY(!checksDialog(m_window->root.get()));
+        // Said beside the button too, where the user clicked.
+        QVERIFY(page->form()->blockedNote()->isVisibleTo(page));
+        QVERIFY2(page->form()->blockedNote()->text().contains(message), qPrintable(page->form()->blockedNote()->text()));
     }
 
     // Content that is not on screen is not checked: switching it away lets the save through.
@@ -266,6 +299,17 @@ private slots:
                    checksType(notice->noticeField(), QString());
                })
             << QStringLiteral("notice_until") << QByteArray("null");
+        // The fee of a new district, typed before switching to distance, is what is saved (the
+        // row was never loaded, so "as loaded" would be R$ 0).
+        QTest::newRow("a new district's fee, then charging by distance")
+            << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
+                   auto *delivery = f->sectionAs<DeliverySection>();
+                   delivery->addNeighborhood();
+                   checksType(delivery->neighborhoodRows().last()->nameField(), QStringLiteral("Taquaral"));
+                   checksType(delivery->neighborhoodRows().last()->feeField(), QStringLiteral("650"));
+                   delivery->modeChips()->chip(QStringLiteral("distance"))->click();
+               })
+            << QStringLiteral("delivery_areas") << QByteArray("[ {\"kind\": \"neighborhood\", \"max_distance_km\": null, \"neighborhood\": \"Centro\", \"city\": \"Campinas\", \"fee_cents\": 500, \"min_order_cents\": null, \"delivery_minutes\": null, \"active\": true}, {\"kind\": \"neighborhood\", \"max_distance_km\": null, \"neighborhood\": \"Taquaral\", \"city\": null, \"fee_cents\": 650, \"min_order_cents\": null, \"delivery_minutes\": null, \"active\": true}, {\"kind\": \"radius\", \"max_distance_km\": 3, \"neighborhood\": null, \"city\": null, \"fee_cents\": 700, \"min_order_cents\": 3000, \"delivery_minutes\": 40, \"active\": true}]");
         // An emptied fee shows R$ 0,00 and is sent as that, not as the fee it had before.
         QTest::newRow("an emptied district fee")
             << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
@@ -463,12 +507,13 @@ private slots:
         page->select(SecaoDaLoja::identidade);
         QVERIFY(!page->form()->sectionAs<IdentitySection>()->coverPicker()->picked());
         page->form()->saveButton()->click();
-        QVERIFY(waitForSave());
+        QVERIFY2(waitForSave(), qPrintable(checksErrors(page->form()).join(QStringLiteral(" | "))));
         QVERIFY2(saves().first().header("content-type").startsWith("application/json"), saves().first().header("content-type").constData());
     }
 
-    // A confirmed place sends the whole address; typing in the street afterwards forgets it, so
-    // the save sends no point and none of the old place's parts.
+    // Typing in the street forgets the confirmed place: the save stops there and says so, keeping
+    // what was typed, rather than send a street without a point (which takes the store off the
+    // air). A place confirmed after that goes whole.
     void theAddressPickerForgetsWhatWasCleared()
     {
         m_server.onJson("GET", "/api/catalog/places/search", 200, "{\"results\": [{\"place_id\": \"p1\", \"description\": \"Rua B, Campinas\"}]}");
@@ -495,13 +540,13 @@ private slots:
         QCOMPARE(token, page->form()->searchToken());
         QTest::keyClicks(location->addressPicker()->searchField()->lineEdit(), QStringLiteral("x"));
         QVERIFY(!location->pickedPlace());
+        m_server.clear();
         page->form()->saveButton()->click();
-        QVERIFY(waitForSave());
-        const Json cleared = checksJson(saves().first().body);
-        QVERIFY2(cleared == Json::parse("{\"timezone\": \"America/Sao_Paulo\", \"latitude\": null, \"longitude\": null, \"formatted_address\": \"Rua B, 20 - Centro, Campinas - SP\"}"), cleared.dump().c_str());
+        QTRY_VERIFY(checksErrors(page->form()).contains(QStringLiteral("Escolha o endereço na lista de sugestões.")));
+        QTest::qWait(100);
+        QVERIFY(saves().isEmpty());
+        QCOMPARE(location->addressPicker()->searchText(), QStringLiteral("Rua B, 20 - Centro, Campinas - SPx"));
 
-        // The saved record reloaded the form; a place confirmed in it goes whole.
-        QTRY_VERIFY(page->form() && page->form()->sectionAs<LocationSection>() != location);
         m_server.clear();
         QVERIFY(confirmPlace());
         page->form()->saveButton()->click();
@@ -605,6 +650,66 @@ private slots:
         page->findChild<CustomButton *>(QStringLiteral("storeSettingsRetry"))->click();
         QTRY_VERIFY(page->form());
         QVERIFY(!page->loadError()->isVisibleTo(page));
+    }
+
+    // A method switched off and on again before saving comes back as it was saved: the change
+    // note of "Dinheiro", the key of Pix.
+    void switchingAMethodOffAndOnKeepsIt_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::newRow("Dinheiro") << QStringLiteral("cash");
+        QTest::newRow("Pix") << QStringLiteral("pix_key");
+    }
+    void switchingAMethodOffAndOnKeepsIt()
+    {
+        QFETCH(QString, method);
+        Json store = checksJson(kStore);
+        store["payment_methods"][0]["instructions"] = "Troco para até R$ 100";
+        StoreSettingsScreen *page = openPage(QByteArray::fromStdString(store.dump()));
+        QVERIFY(page);
+        page->select(SecaoDaLoja::pagamento);
+        auto *payment = page->form()->sectionAs<PaymentSection>();
+        payment->switchFor(method)->click();
+        payment->switchFor(method)->click();
+        QCOMPARE(payment->pixKeyField()->text(), QStringLiteral("pix@bella.com.br"));
+        page->form()->saveButton()->click();
+        QVERIFY2(waitForSave(), qPrintable(checksErrors(page->form()).join(QStringLiteral(" | "))));
+        const Json sent = checksJson(saves().first().body)["payment_methods"];
+        for (const Json &saved : store["payment_methods"]) {
+            bool found = false;
+            for (const Json &m : sent)
+                found = found || m == saved;
+            QVERIFY2(found, sent.dump().c_str());
+        }
+        QCOMPARE(sent.size(), store["payment_methods"].size());
+    }
+
+    // A stopped save at the bottom of a long card: the first field to fix on screen (top to
+    // bottom, not the order the rows were made in) is scrolled to and focused, and the reason is
+    // beside the button.
+    void aStoppedSaveGoesToTheFirstFieldOnScreen()
+    {
+        StoreSettingsScreen *page = openPage();
+        QVERIFY(page);
+        QVERIFY(m_window->activate());
+        page->select(SecaoDaLoja::entrega);
+        auto *delivery = page->form()->sectionAs<DeliverySection>();
+        delivery->modeChips()->chip(QStringLiteral("distance"))->click();
+        // Made after the hours editor, shown above it.
+        delivery->addBand();
+        checksType(delivery->hoursEditor()->findChildren<CustomTextField *>(QStringLiteral("hoursStart")).value(0), QStringLiteral("18"));
+        auto *scroll = page->findChild<QScrollArea *>(QStringLiteral("storeSectionContent"));
+        QVERIFY(scroll);
+        scroll->ensureWidgetVisible(page->form()->saveButton());
+        QTest::qWait(20);
+        page->form()->saveButton()->click();
+        CustomTextField *band = delivery->bandRows().last()->distanceField();
+        QTRY_VERIFY(band->hasError());
+        QTRY_VERIFY(band->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == band);
+        const QRect inView(band->mapTo(scroll->viewport(), QPoint(0, 0)), band->size());
+        QVERIFY2(scroll->viewport()->rect().contains(inView), qPrintable(QStringLiteral("%1,%2").arg(inView.top()).arg(inView.bottom())));
+        QCOMPARE(page->form()->blockedNote()->text(), QStringLiteral("Não foi salvo. Corrija o campo destacado: Distância (km)."));
+        QVERIFY(saves().isEmpty());
     }
 
     // Enter in a one-line field saves, as the button does.

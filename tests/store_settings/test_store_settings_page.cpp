@@ -26,6 +26,7 @@
 #include "views/components/inputs/money_field.h"
 #include "views/components/inputs/switch_control.h"
 #include "views/components/store_settings/choice_chips.h"
+#include "views/components/store_settings/area_details_line.h"
 #include "views/components/store_settings/delivery_section.h"
 #include "views/components/store_settings/delivery_status_banner.h"
 #include "views/components/store_settings/distance_band_row.h"
@@ -279,13 +280,26 @@ private slots:
         QTest::newRow("location, nothing picked")
             << SecaoDaLoja::local << StoreEdit([](StoreForm *) {})
             << QByteArray("{\"timezone\": \"America/Sao_Paulo\", \"latitude\": -23.5, \"longitude\": -46.6, \"formatted_address\": \"Rua A, 10 - Centro, Campinas - SP\"}");
-        QTest::newRow("location, the street edited and another zone")
+        // Edited and typed back as it was: the street is the saved one, and so is its point.
+        QTest::newRow("location, the street typed back and another zone")
             << SecaoDaLoja::local << StoreEdit([](StoreForm *f) {
                    auto *location = f->sectionAs<LocationSection>();
-                   QTest::keyClicks(location->addressPicker()->searchField()->lineEdit(), QStringLiteral(" fundos"));
+                   QLineEdit *street = location->addressPicker()->searchField()->lineEdit();
+                   street->end(false);
+                   QTest::keyClicks(street, QStringLiteral(" fundos"));
+                   for (int i = 0; i < 7; ++i)
+                       QTest::keyClick(street, Qt::Key_Backspace);
                    location->timezoneSelect()->setValue(QStringLiteral("America/Manaus"));
                })
-            << QByteArray("{\"timezone\": \"America/Manaus\", \"latitude\": null, \"longitude\": null, \"formatted_address\": \"Rua A, 10 - Centro, Campinas - SP\"}");
+            << QByteArray("{\"timezone\": \"America/Manaus\", \"latitude\": -23.5, \"longitude\": -46.6, \"formatted_address\": \"Rua A, 10 - Centro, Campinas - SP\"}");
+        // Emptied on purpose: the address goes, point and text.
+        QTest::newRow("location, the street emptied")
+            << SecaoDaLoja::local << StoreEdit([](StoreForm *f) {
+                   QLineEdit *street = f->sectionAs<LocationSection>()->addressPicker()->searchField()->lineEdit();
+                   street->selectAll();
+                   QTest::keyClick(street, Qt::Key_Backspace);
+               })
+            << QByteArray("{\"timezone\": \"America/Sao_Paulo\", \"latitude\": null, \"longitude\": null, \"formatted_address\": null}");
         const QByteArray hours = "\"hours\": [{\"day_of_week\": \"monday\", \"start_time\": \"18:00\", \"end_time\": \"23:00\"}]";
         QTest::newRow("delivery by district: no courier fee, both kinds of area")
             << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
@@ -293,7 +307,22 @@ private slots:
                    delivery->neighborhoodRows().first()->feeField()->setText(QStringLiteral("R$ 8,00"));
                })
             << QByteArray("{" + hours + ", \"delivery_fee_mode\": \"neighborhood\", \"min_order_cents\": 2000, \"preparation_minutes\": 20, \"delivery_minutes\": 30, \"accepts_scheduling\": true, \"courier_extra_fee_cents\": 0, \"delivery_areas\": [ {\"kind\": \"neighborhood\", \"max_distance_km\": null, \"neighborhood\": \"Centro\", \"city\": \"Campinas\", \"fee_cents\": 800, \"min_order_cents\": null, \"delivery_minutes\": null, \"active\": true}, {\"kind\": \"radius\", \"max_distance_km\": 3, \"neighborhood\": null, \"city\": null, \"fee_cents\": 700, \"min_order_cents\": 3000, \"delivery_minutes\": 40, \"active\": true}]}");
-        QTest::newRow("delivery by distance: a decimal comma, the district's fee as loaded")
+        // Each area's own minimum order and time, and whether it is served; emptied, they go
+        // back to the store's (null).
+        QTest::newRow("delivery: a district's own minimum, time and pause; a band's emptied")
+            << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
+                   auto *delivery = f->sectionAs<DeliverySection>();
+                   AreaDetailsLine *district = delivery->neighborhoodRows().first()->details();
+                   storeType(district->minOrderField(), QStringLiteral("2500"));
+                   storeType(district->minutesField(), QStringLiteral("45"));
+                   district->activeSwitch()->click();
+                   AreaDetailsLine *band = delivery->bandRows().first()->details();
+                   storeType(band->minOrderField(), QString());
+                   storeType(band->minutesField(), QString());
+               })
+            << QByteArray("{" + hours + ", \"delivery_fee_mode\": \"neighborhood\", \"min_order_cents\": 2000, \"preparation_minutes\": 20, \"delivery_minutes\": 30, \"accepts_scheduling\": true, \"courier_extra_fee_cents\": 0, \"delivery_areas\": [ {\"kind\": \"neighborhood\", \"max_distance_km\": null, \"neighborhood\": \"Centro\", \"city\": \"Campinas\", \"fee_cents\": 500, \"min_order_cents\": 2500, \"delivery_minutes\": 45, \"active\": false}, {\"kind\": \"radius\", \"max_distance_km\": 3, \"neighborhood\": null, \"city\": null, \"fee_cents\": 700, \"min_order_cents\": null, \"delivery_minutes\": null, \"active\": true}]}");
+        // The district's fee typed before the switch is kept, not put back to the loaded one.
+        QTest::newRow("delivery by distance: a decimal comma, the district's fee as typed")
             << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
                    auto *delivery = f->sectionAs<DeliverySection>();
                    delivery->neighborhoodRows().first()->feeField()->setText(QStringLiteral("R$ 9,99"));
@@ -302,7 +331,7 @@ private slots:
                    storeType(delivery->preparationField(), QString());
                    delivery->schedulingSwitch()->click();
                })
-            << QByteArray("{" + hours + ", \"delivery_fee_mode\": \"distance\", \"min_order_cents\": 2000, \"preparation_minutes\": null, \"delivery_minutes\": 30, \"accepts_scheduling\": false, \"courier_extra_fee_cents\": 0, \"delivery_areas\": [ {\"kind\": \"neighborhood\", \"max_distance_km\": null, \"neighborhood\": \"Centro\", \"city\": \"Campinas\", \"fee_cents\": 500, \"min_order_cents\": null, \"delivery_minutes\": null, \"active\": true}, {\"kind\": \"radius\", \"max_distance_km\": 2.5, \"neighborhood\": null, \"city\": null, \"fee_cents\": 700, \"min_order_cents\": 3000, \"delivery_minutes\": 40, \"active\": true}]}");
+            << QByteArray("{" + hours + ", \"delivery_fee_mode\": \"distance\", \"min_order_cents\": 2000, \"preparation_minutes\": null, \"delivery_minutes\": 30, \"accepts_scheduling\": false, \"courier_extra_fee_cents\": 0, \"delivery_areas\": [ {\"kind\": \"neighborhood\", \"max_distance_km\": null, \"neighborhood\": \"Centro\", \"city\": \"Campinas\", \"fee_cents\": 999, \"min_order_cents\": null, \"delivery_minutes\": null, \"active\": true}, {\"kind\": \"radius\", \"max_distance_km\": 2.5, \"neighborhood\": null, \"city\": null, \"fee_cents\": 700, \"min_order_cents\": 3000, \"delivery_minutes\": 40, \"active\": true}]}");
         QTest::newRow("delivery by courier, a district removed and a band added")
             << SecaoDaLoja::entrega << StoreEdit([](StoreForm *f) {
                    auto *delivery = f->sectionAs<DeliverySection>();

@@ -285,6 +285,13 @@ QList<Gallery::Shot> GalleryStoreCoupons::shots()
                              scroll->ensureWidgetVisible(f->endField());
                      }
                  }};
+    // The default window and a common laptop screen, a day switched on in a new schedule.
+    for (const auto &[window, size] : {std::pair{"1280x720", QSize(1280, 720)}, std::pair{"1366x768", QSize(1366, 768)}})
+        list << Shot{QStringLiteral("store-schedule-new-day-%1").arg(QLatin1String(window)), size, [] { return scSchedules(true); },
+                     [](QWidget *root) {
+                         if (AvailabilityForm *f = scOpenSchedule(root, -1))
+                             f->hoursEditor()->setDayOpen(QStringLiteral("monday"), true);
+                     }};
     list << Shot{QStringLiteral("store-schedule-errors"), kScWindow, [] { return scSchedules(true); }, [](QWidget *root) {
                      if (AvailabilityForm *f = scOpenSchedule(root, -1)) {
                          f->hoursEditor()->setDayOpen(QStringLiteral("monday"), true);

@@ -16,12 +16,17 @@
 
 #include <QAbstractButton>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTcpServer>
 #include <QTest>
 
 namespace {
 const QSize kStoreWindow(1280, 1000);
 const QSize kStoreNarrow(760, 1000);
+// The page's share of the default window (1280×720) and of a common laptop screen (1366×768),
+// beside the side bar at its full width.
+const QList<std::pair<QString, QSize>> kStoreDefaultWindows{{QStringLiteral("1280x720"), QSize(1280 - 260, 720)},
+                                                             {QStringLiteral("1366x768"), QSize(1366 - 260, 768)}};
 
 PreviewPictureServer &storePictures()
 {
@@ -154,5 +159,19 @@ QList<Gallery::Shot> GalleryStoreSettings::shots()
         form->saveButton()->click();
     });
     list << Shot{QStringLiteral("store-settings-loading"), kStoreWindow, [] { return storePage(std::nullopt); }, {}};
+    for (const auto &[window, size] : kStoreDefaultWindows) {
+        for (const auto &[name, which] : {std::pair{"identity", SecaoDaLoja::identidade}, std::pair{"location", SecaoDaLoja::local},
+                                          std::pair{"delivery", SecaoDaLoja::entrega}, std::pair{"pickup", SecaoDaLoja::retirada},
+                                          std::pair{"payment", SecaoDaLoja::pagamento}, std::pair{"notice", SecaoDaLoja::aviso}})
+            list << section(QStringLiteral("store-settings-%1-%2").arg(QLatin1String(name), window), size, which);
+        // The bottom of the delivery card, where its save button is.
+        list << section(QStringLiteral("store-settings-delivery-end-%1").arg(window), size, SecaoDaLoja::entrega, [](QWidget *root) {
+            if (StoreForm *form = storeForm(root)) {
+                form->sectionAs<DeliverySection>()->modeChips()->chip(QStringLiteral("distance"))->click();
+                if (auto *scroll = root->findChild<QScrollArea *>(QStringLiteral("storeSectionContent")))
+                    scroll->ensureWidgetVisible(form->saveButton());
+            }
+        });
+    }
     return list;
 }

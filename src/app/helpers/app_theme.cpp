@@ -154,6 +154,7 @@ QComboBox QAbstractItemView {
   background: %11; color: %2; border: 1px solid %3; border-radius: %12px; padding: 4px; outline: none;
   selection-background-color: %13; selection-color: %2;
 }
+QComboBox QAbstractItemView::item { min-height: 36px; padding: 0 10px; border-radius: 6px; }
 )")
                .arg(c(fill), c(C::input()), c(C::disabledGrey()))
                .arg(AppRadius::md)

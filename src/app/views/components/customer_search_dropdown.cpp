@@ -20,6 +20,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QPainterPath>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -259,6 +261,11 @@ void CustomerSearchDropdown::open()
         at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width)));
     }
     m_popup->move(at);
+    // Cut round as well as drawn round: without a compositor the see-through corners of a
+    // translucent window come out black.
+    QPainterPath round;
+    round.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(m_popup->size())), 12, 12);
+    m_popup->setMask(QRegion(round.toFillPolygon().toPolygon()));
     m_search->clear();
     m_popup->show();
     m_search->setFocus(Qt::PopupFocusReason);

@@ -21,7 +21,8 @@ class OptionGroupEditorRow : public QWidget
     Q_OBJECT
 public:
     static constexpr int kPriceWidth = 112;
-    static constexpr int kMaxWidth = 88;
+    // Room for its hint, "Sem limite", whole: narrower, it read "Sem l…".
+    static constexpr int kMaxWidth = 116;
     static constexpr int kPictureSide = 40;
 
     explicit OptionGroupEditorRow(const CatalogOption &option, QWidget *parent = nullptr);

@@ -87,7 +87,7 @@ QString joinedParts(const QList<std::optional<QString>> &parts)
 AddressPicker::AddressPicker(const QString &address, Lookups lookups, std::function<void(const PlaceDetails &)> onConfirmed,
                              std::function<void()> onCleared, QString searchToken, QWidget *parent)
     : QWidget(parent), m_lookups(std::move(lookups)), m_onConfirmed(std::move(onConfirmed)),
-      m_onCleared(std::move(onCleared)), m_token(std::move(searchToken))
+      m_onCleared(std::move(onCleared)), m_token(std::move(searchToken)), m_savedAddress(address.trimmed())
 {
     setObjectName(QStringLiteral("addressPicker"));
     auto *column = new QVBoxLayout(this);
@@ -106,6 +106,21 @@ AddressPicker::AddressPicker(const QString &address, Lookups lookups, std::funct
     m_searchSpinner->hide();
     m_search->setSuffix(m_searchSpinner);
     m_search->setText(address);
+    // A street typed but never confirmed from the list has no point on the map: saving it would
+    // drop the store's point (and what was typed) without a word, so the save stops here instead.
+    // An emptied street is a choice of its own and goes through.
+    m_search->setValidator([this](const QString &text) -> std::optional<QString> {
+        if (text.trimmed().isEmpty() || m_confirmed || keepsSavedAddress())
+            return std::nullopt;
+        if (!m_chosen)
+            return QStringLiteral("Escolha o endereço na lista de sugestões.");
+        // Chosen, not confirmed: the number field says why, unless "Sem número" took it away.
+        if (m_number->isEnabled())
+            return std::nullopt;
+        if (m_locating)
+            return QStringLiteral("Aguarde, localizando o endereço.");
+        return QStringLiteral("Endereço não encontrado no mapa. Confira a rua.");
+    });
     m_search->lineEdit()->installEventFilter(this);
     // Only what the user types starts a search: the picker writes the chosen address back itself.
     connect(m_search->lineEdit(), &QLineEdit::textEdited, this, &AddressPicker::onStreetEdited);
@@ -151,6 +166,15 @@ AddressPicker::AddressPicker(const QString &address, Lookups lookups, std::funct
     m_locatingSpinner->setObjectName(QStringLiteral("addressLocatingSpinner"));
     m_locatingSpinner->hide();
     m_number->setSuffix(m_locatingSpinner);
+    m_number->setValidator([this](const QString &text) -> std::optional<QString> {
+        if (!m_chosen || m_confirmed)
+            return std::nullopt;
+        if (m_locating || m_refineTimer.isActive())
+            return QStringLiteral("Aguarde, localizando o endereço.");
+        if (text.trimmed().isEmpty() && !m_noNumber->isChecked())
+            return QStringLiteral("Informe o número");
+        return QStringLiteral("Endereço não encontrado com este número.");
+    });
     connect(m_number->lineEdit(), &QLineEdit::textEdited, this, &AddressPicker::onNumberStepEdited);
     auto *numberBox = new LabeledField(QStringLiteral("Número"), m_number, {}, m_numberStep);
     numberBox->setFixedWidth(kNumberWidth);
@@ -223,8 +247,18 @@ QString AddressPicker::geocodeText(const PlaceDetails &chosen, const QString &nu
 
 QString AddressPicker::searchText() const { return m_search->text(); }
 
+void AddressPicker::setSavedPoint(bool saved)
+{
+    m_hasSavedPoint = saved;
+    refresh();
+}
+
+bool AddressPicker::keepsSavedAddress() const { return !m_chosen && !m_edited; }
+
 QString AddressPicker::statusText() const
 {
+    if (!m_chosen && m_hasSavedPoint && keepsSavedAddress() && !m_savedAddress.isEmpty())
+        return QStringLiteral("Endereço confirmado.");
     if (!m_chosen)
         return QStringLiteral("Escolha a rua na lista e informe o número. Sem isso não dá para calcular a entrega "
                               "por distância.");
@@ -249,6 +283,7 @@ void AddressPicker::onStreetEdited(const QString &text)
     m_nothingFound = false;
     m_chosen.reset();
     m_confirmed.reset();
+    m_edited = text.trimmed() != m_savedAddress;
     if (m_onCleared)
         m_onCleared();
     if (text.trimmed().size() >= kMinSearchLength)
@@ -417,6 +452,10 @@ QCoro::Task<> AddressPicker::runGeocode(quint64 generation, QString address, Pla
     if (!complement.isEmpty())
         place.complement = complement;
     place.hasNumber = !noNumber;
+    // The street line shows the address the point belongs to, with the number just typed, not
+    // the one of the suggestion picked before.
+    if (place.formattedAddress && !place.formattedAddress->trimmed().isEmpty())
+        m_search->setText(*place.formattedAddress);
     confirm(place);
     refresh();
 }
@@ -424,6 +463,9 @@ QCoro::Task<> AddressPicker::runGeocode(quint64 generation, QString address, Pla
 void AddressPicker::confirm(const PlaceDetails &place)
 {
     m_confirmed = place;
+    // The messages of a save stopped for want of a confirmed place are answered now.
+    m_search->setErrorText(std::nullopt);
+    m_number->setErrorText(std::nullopt);
     if (m_onConfirmed)
         m_onConfirmed(place);
 }
@@ -471,7 +513,8 @@ void AddressPicker::refreshList()
 
 void AddressPicker::refreshStatus()
 {
-    const bool confirmed = m_confirmed.has_value();
+    // The saved point counts as confirmed until the street is edited.
+    const bool confirmed = m_confirmed.has_value() || (m_hasSavedPoint && keepsSavedAddress() && !m_savedAddress.isEmpty());
     m_status->setText(statusText());
     const QColor colour = confirmed ? AppColors::success() : AppColors::warning();
     m_statusIcon->setPixmap(AppIcons::pixmap(confirmed ? AppIcons::checkCircle : AppIcons::alert, colour, 18));

@@ -63,6 +63,12 @@ public:
     // Picks the suggestion at `row`, as a click on it does.
     void pick(int row);
 
+    // The address handed in already has a point on the map: until the street is edited the
+    // status says it is confirmed rather than asking for it again.
+    void setSavedPoint(bool saved);
+    // The street still reads as handed in (or was typed back to it) and nothing else is chosen.
+    bool keepsSavedAddress() const;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -92,6 +98,10 @@ private:
     bool m_searching = false;
     bool m_fetchingDetails = false;
     bool m_locating = false;
+    QString m_savedAddress;
+    bool m_hasSavedPoint = false;
+    // The street text differs from the one handed in.
+    bool m_edited = false;
     // The last search for the current text came back empty.
     bool m_nothingFound = false;
 

@@ -4,6 +4,7 @@
 #include "helpers/app_icons.h"
 #include "helpers/app_styles.h"
 #include "helpers/time_input_formatter.h"
+#include "views/components/catalog/catalog_flow_layout.h"
 #include "views/components/inputs/custom_text_field.h"
 #include "views/components/inputs/switch_control.h"
 
@@ -270,10 +271,12 @@ QWidget *HoursEditor::buildOpenDay(const QString &day, QWidget *parent)
     for (int i = 0; i < count; ++i)
         column->addWidget(buildWindow(day, i, content));
 
-    // The first window's actions, kept under the windows so the time fields line up.
-    auto *actions = new QHBoxLayout();
+    // The first window's actions, kept under the windows so the time fields line up. They wrap
+    // to a second line rather than widen the editor past a narrow card.
+    auto *actionsRow = new QWidget(content);
+    actionsRow->setObjectName(QStringLiteral("hoursActions"));
+    auto *actions = new CatalogFlowLayout(actionsRow, 4);
     actions->setContentsMargins(0, 0, 0, 0);
-    actions->setSpacing(4);
     auto *add = dayAction(QStringLiteral("Adicionar turno (almoço e jantar)"), AppIcons::plus,
                           QStringLiteral("hoursAddShift"), content);
     connect(add, &QPushButton::clicked, this, [this, day] { addShift(day); });
@@ -282,8 +285,7 @@ QWidget *HoursEditor::buildOpenDay(const QString &day, QWidget *parent)
     connect(repeat, &QPushButton::clicked, this, [this, day] { repeatToOtherDays(day); });
     actions->addWidget(add);
     actions->addWidget(repeat);
-    actions->addStretch(1);
-    column->addLayout(actions);
+    column->addWidget(actionsRow);
     return content;
 }
 

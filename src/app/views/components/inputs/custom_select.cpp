@@ -2,6 +2,7 @@
 
 #include "helpers/app_colors.h"
 #include "helpers/app_icons.h"
+#include "helpers/app_radius.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -9,6 +10,11 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainterPath>
+#include <QRegion>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QStyle>
 #include <QToolButton>
 
@@ -36,6 +42,36 @@ public:
             setMaxVisibleItems(std::max(1, maxListHeight / row));
         }
         QComboBox::showPopup();
+        placePopup();
+    }
+
+    // The list under the whole field (the box sits inset in its frame, so Qt would open it
+    // narrower and shifted right), at least as wide as its longest choice, with its corners cut
+    // round rather than left to a compositor that may paint them black.
+    void placePopup()
+    {
+        QWidget *popup = view()->window();
+        QWidget *field = parentWidget();
+        if (!popup || popup == window() || !field)
+            return;
+        const QRect fieldRect(field->mapToGlobal(QPoint(0, 0)), field->size());
+        const int longest = view()->sizeHintForColumn(0) + 24
+                            + (view()->verticalScrollBar()->isVisible() ? view()->verticalScrollBar()->width() : 0);
+        const int width = std::max(fieldRect.width(), longest);
+        QRect at = popup->geometry();
+        const bool above = at.bottom() <= mapToGlobal(QPoint(0, 0)).y();
+        at.setX(fieldRect.left());
+        at.setWidth(width);
+        at.moveTop(above ? fieldRect.top() - at.height() - 4 : fieldRect.bottom() + 5);
+        if (const QScreen *screen = field->screen()) {
+            const QRect area = screen->availableGeometry();
+            if (at.right() > area.right())
+                at.moveRight(area.right());
+        }
+        popup->setGeometry(at);
+        QPainterPath round;
+        round.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(at.size())), AppRadius::sm, AppRadius::sm);
+        popup->setMask(QRegion(round.toFillPolygon().toPolygon()));
     }
 
     void showPopup() override
@@ -64,6 +100,12 @@ CustomSelect::CustomSelect(QWidget *parent) : FormField(parent)
     m_combo->setCursor(Qt::PointingHandCursor);
     m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_combo->setMinimumContentsLength(8);
+    // The plain item delegate paints the choices in the list's own text colour: the menu-style
+    // one Qt picks under a style sheet takes the box's, which is the hint's grey until a choice
+    // is made, so every choice looked disabled.
+    m_combo->setItemDelegate(new QStyledItemDelegate(m_combo));
+    // Long names are cut at their end, if at all ("Delivery Mu…"), never in the middle.
+    m_combo->view()->setTextElideMode(Qt::ElideRight);
     // The arrow is ours, drawn in the theme's colours.
     m_combo->setStyleSheet(QStringLiteral("QComboBox::down-arrow { image: none; width: 0; }"
                                           "QComboBox::drop-down { width: 0; border: none; }"));

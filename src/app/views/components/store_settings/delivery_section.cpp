@@ -101,7 +101,8 @@ void DeliverySection::buildNeighborhoodContent(const StoreSettings &settings)
                              m_neighborhoodContent, "noNeighborhoods");
     column->addWidget(m_noNeighborhoods);
     m_neighborhoodList = new QVBoxLayout();
-    m_neighborhoodList->setSpacing(8);
+    // Each area is two lines: the gap tells one area from the next.
+    m_neighborhoodList->setSpacing(20);
     column->addLayout(m_neighborhoodList);
     for (const DeliveryArea &area : settings.neighborhoods())
         appendNeighborhood(area);
@@ -131,7 +132,7 @@ void DeliverySection::buildDistanceContent(const StoreSettings &settings)
     m_noBands = note(QStringLiteral("Sem faixa cadastrada, nenhum endereço é atendido."), m_distanceContent, "noBands");
     column->addWidget(m_noBands);
     m_bandList = new QVBoxLayout();
-    m_bandList->setSpacing(8);
+    m_bandList->setSpacing(20);
     column->addLayout(m_bandList);
     for (const DeliveryArea &area : settings.distanceBands())
         appendBand(area);
@@ -246,9 +247,9 @@ Json DeliverySection::payload() const
     body["courier_extra_fee_cents"] = content == Content::courier && m_courierFee ? m_courierFee->cents() : 0;
     Json areas = Json::array();
     for (const NeighborhoodRow *row : m_neighborhoods)
-        areas.push_back(row->area(content == Content::neighborhood).toJson());
+        areas.push_back(row->area().toJson());
     for (const DistanceBandRow *row : m_bands)
-        areas.push_back(row->area(content == Content::distance).toJson());
+        areas.push_back(row->area().toJson());
     body["delivery_areas"] = areas;
     return body;
 }

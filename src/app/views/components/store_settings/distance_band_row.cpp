@@ -1,6 +1,7 @@
 #include "distance_band_row.h"
 
 #include "helpers/app_styles.h"
+#include "area_details_line.h"
 #include "store_form_section.h"
 #include "views/components/inputs/custom_text_field.h"
 #include "views/components/inputs/labeled_field.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <cmath>
 
 namespace {
@@ -30,8 +32,12 @@ QLabel *bandWord(const QString &text, QWidget *parent)
 DistanceBandRow::DistanceBandRow(const DeliveryArea &area, QWidget *parent) : QWidget(parent), m_area(area)
 {
     setObjectName(QStringLiteral("distanceBandRow"));
-    auto *row = new QHBoxLayout(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto *row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(row);
     row->setSpacing(10);
 
     row->addWidget(bandWord(QStringLiteral("até"), this), 0, Qt::AlignTop);
@@ -55,6 +61,9 @@ DistanceBandRow::DistanceBandRow(const DeliveryArea &area, QWidget *parent) : QW
     m_remove = StoreFormSection::removeButton(QStringLiteral("Remover faixa"), this);
     row->addWidget(m_remove, 0, Qt::AlignTop);
     connect(m_remove, &QToolButton::clicked, this, &DistanceBandRow::removeRequested);
+
+    m_details = new AreaDetailsLine(area, this);
+    column->addWidget(m_details);
 }
 
 std::optional<double> DistanceBandRow::readDistance(const QString &text)
@@ -75,13 +84,13 @@ std::optional<QString> DistanceBandRow::distanceCheck(const QString &text)
     return std::nullopt;
 }
 
-DeliveryArea DistanceBandRow::area(bool onScreen) const
+DeliveryArea DistanceBandRow::area() const
 {
     DeliveryArea out = m_area;
     out.kind = QStringLiteral("radius");
     if (const auto distance = readDistance(m_distance->text()))
         out.maxDistanceKm = *distance;
-    if (onScreen)
-        out.feeCents = m_fee->cents();
+    out.feeCents = m_fee->cents();
+    m_details->applyTo(out);
     return out;
 }

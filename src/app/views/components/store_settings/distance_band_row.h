@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <optional>
 
+class AreaDetailsLine;
 class CustomTextField;
 class MoneyField;
 class QToolButton;
@@ -21,14 +22,16 @@ public:
     // The distance field's check: "km" unless the text reads as a distance.
     static std::optional<QString> distanceCheck(const QString &text);
 
-    // The band as it is saved (kind "radius"): the distance typed, and the fee shown when it is on
-    // screen. A distance that cannot be read is stopped by the check on screen; off screen it was
-    // never checked, so it keeps the loaded value rather than becoming 0 km.
-    DeliveryArea area(bool onScreen) const;
+    // The band as it is saved (kind "radius"): the distance typed and the fee shown, on screen or
+    // not (what was typed before switching the way of charging is kept), and the details line. A distance that cannot be
+    // read is stopped by the check on screen; off screen it was never checked, so it keeps the
+    // loaded value rather than becoming 0 km.
+    DeliveryArea area() const;
 
     CustomTextField *distanceField() const { return m_distance; }
     MoneyField *feeField() const { return m_fee; }
     QToolButton *removeButton() const { return m_remove; }
+    AreaDetailsLine *details() const { return m_details; }
 
 signals:
     void removeRequested();
@@ -38,4 +41,5 @@ private:
     CustomTextField *m_distance = nullptr;
     MoneyField *m_fee = nullptr;
     QToolButton *m_remove = nullptr;
+    AreaDetailsLine *m_details = nullptr;
 };

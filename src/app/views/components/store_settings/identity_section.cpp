@@ -10,6 +10,7 @@
 #include "views/components/inputs/labeled_field.h"
 
 #include <QHBoxLayout>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -126,6 +127,17 @@ IdentitySection::IdentitySection(const StoreSettings &settings, QWidget *parent)
     m_slug->setObjectName(QStringLiteral("storeSlug"));
     m_slug->setAccessibleLabel(QStringLiteral("Link do cardápio"));
     m_slug->setText(m_savedSlug.value_or(QString()));
+    // Checked here, before the change of link is confirmed: a link the backend refuses would
+    // otherwise be asked about first and turned down after.
+    m_slug->setValidator([](const QString &text) -> std::optional<QString> {
+        static const QRegularExpression kSlug(QStringLiteral("^[a-z0-9]+(-[a-z0-9]+)*$"));
+        const QString slug = text.trimmed();
+        if (slug.isEmpty())
+            return std::nullopt;
+        if (slug.size() < 3 || slug.size() > 60 || !kSlug.match(slug).hasMatch())
+            return QStringLiteral("Use de 3 a 60 letras minúsculas, números e hífen (sem espaço nem acento)");
+        return std::nullopt;
+    });
     slugRow->addWidget(m_slug, 1, Qt::AlignTop);
     auto *suffix = new QLabel(QStringLiteral(".") + m_domain, m_linkEdit);
     suffix->setObjectName(QStringLiteral("slugDomain"));

@@ -10,7 +10,8 @@
 LocationSection::LocationSection(const StoreSettings &settings, const QString &searchToken, AddressPicker::Lookups lookups,
                                  QWidget *parent)
     : StoreFormSection(parent), m_latitude(settings.latitude), m_longitude(settings.longitude),
-      m_formattedAddress(settings.formattedAddress), m_timezone(settings.timezone)
+      m_formattedAddress(settings.formattedAddress), m_savedLatitude(settings.latitude), m_savedLongitude(settings.longitude),
+      m_savedAddress(settings.formattedAddress), m_timezone(settings.timezone)
 {
     setObjectName(QStringLiteral("locationSection"));
     auto *column = new QVBoxLayout(this);
@@ -34,6 +35,7 @@ LocationSection::LocationSection(const StoreSettings &settings, const QString &s
                 m_picked.reset();
             },
             searchToken, this);
+        m_picker->setSavedPoint(m_latitude && m_longitude);
         column->addWidget(new LabeledField(QStringLiteral("Endereço"), m_picker, {}, this));
     } else {
         m_manual = new CustomTextField(QStringLiteral("Rua, número, bairro, cidade"), this);
@@ -80,8 +82,20 @@ Json LocationSection::payload() const
             body[key] = value;
         return body;
     }
-    body["latitude"] = m_latitude ? Json(*m_latitude) : Json();
-    body["longitude"] = m_longitude ? Json(*m_longitude) : Json();
-    body["formatted_address"] = m_formattedAddress ? Json(JsonRead::toStd(*m_formattedAddress)) : Json();
+    std::optional<double> latitude = m_latitude;
+    std::optional<double> longitude = m_longitude;
+    std::optional<QString> address = m_formattedAddress;
+    if (m_picker && m_picker->keepsSavedAddress()) {
+        // The street was touched and put back as it was: the store's point still belongs to it.
+        latitude = m_savedLatitude;
+        longitude = m_savedLongitude;
+        address = m_savedAddress;
+    } else if (m_picker && m_picker->searchText().trimmed().isEmpty()) {
+        // An emptied street takes the address away, not only its point.
+        address.reset();
+    }
+    body["latitude"] = latitude ? Json(*latitude) : Json();
+    body["longitude"] = longitude ? Json(*longitude) : Json();
+    body["formatted_address"] = address ? Json(JsonRead::toStd(*address)) : Json();
     return body;
 }

@@ -37,6 +37,10 @@ private:
     std::optional<double> m_longitude;
     std::optional<QString> m_formattedAddress;
     std::optional<PlaceDetails> m_picked;
+    // As loaded, for a street edited and typed back.
+    std::optional<double> m_savedLatitude;
+    std::optional<double> m_savedLongitude;
+    std::optional<QString> m_savedAddress;
     QString m_timezone;
 
     AddressPicker *m_picker = nullptr;

@@ -1,5 +1,6 @@
 #include "neighborhood_row.h"
 
+#include "area_details_line.h"
 #include "store_form_section.h"
 #include "views/components/inputs/custom_text_field.h"
 #include "views/components/inputs/labeled_field.h"
@@ -7,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 constexpr int kNeighborhoodFeeWidth = 120;
@@ -15,8 +17,12 @@ constexpr int kNeighborhoodFeeWidth = 120;
 NeighborhoodRow::NeighborhoodRow(const DeliveryArea &area, QWidget *parent) : QWidget(parent), m_area(area)
 {
     setObjectName(QStringLiteral("neighborhoodRow"));
-    auto *row = new QHBoxLayout(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    auto *row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(row);
     row->setSpacing(12);
 
     m_name = new CustomTextField(QStringLiteral("Centro"), this);
@@ -38,13 +44,16 @@ NeighborhoodRow::NeighborhoodRow(const DeliveryArea &area, QWidget *parent) : QW
     m_remove = StoreFormSection::removeButton(QStringLiteral("Remover bairro"), this);
     row->addWidget(m_remove, 0, Qt::AlignTop);
     connect(m_remove, &QToolButton::clicked, this, &NeighborhoodRow::removeRequested);
+
+    m_details = new AreaDetailsLine(area, this);
+    column->addWidget(m_details);
 }
 
-DeliveryArea NeighborhoodRow::area(bool feeOnScreen) const
+DeliveryArea NeighborhoodRow::area() const
 {
     DeliveryArea out = m_area;
     out.neighborhood = m_name->text().trimmed();
-    if (feeOnScreen)
-        out.feeCents = m_fee->cents();
+    out.feeCents = m_fee->cents();
+    m_details->applyTo(out);
     return out;
 }

@@ -1,6 +1,7 @@
 #include "notice_section.h"
 
 #include "core/timing.h"
+#include "helpers/app_colors.h"
 #include "helpers/app_styles.h"
 #include "helpers/app_validator.h"
 #include "views/components/catalog_inputs/hours_editor.h"
@@ -11,6 +12,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimeZone>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,11 +38,30 @@ NoticeSection::NoticeSection(const StoreSettings &settings, QWidget *parent) : S
 
     m_notice = new CustomTextField(QStringLiteral("Hoje tem feijoada a partir das 11h"), this);
     m_notice->setObjectName(QStringLiteral("noticeText"));
-    m_notice->setMaxLines(2);
-    m_notice->setMaxLength(maxLength);
+    // Room for the longest notice at the narrowest card: 160 characters wrap to a third line there.
+    m_notice->setMaxLines(3);
+    // Too long is said, not cut: text pasted past the limit stays for the user to shorten.
+    m_notice->setValidator([](const QString &text) -> std::optional<QString> {
+        if (text.trimmed().size() > maxLength)
+            return QStringLiteral("Use até %1 caracteres (tem %2)").arg(maxLength).arg(text.trimmed().size());
+        return std::nullopt;
+    });
     m_notice->setText(settings.notice.value_or(QString()));
     column->addWidget(new LabeledField(QStringLiteral("Aviso"), m_notice,
                                        QStringLiteral("Aparece em faixa no topo do cardápio. Apague o texto para tirar do ar."), this));
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("noticeCount"));
+    m_count->setAlignment(Qt::AlignRight);
+    m_count->setFont(AppStyles::font(12, QFont::Normal));
+    const auto count = [this](const QString &text) {
+        const qsizetype used = text.trimmed().size();
+        m_count->setText(QStringLiteral("%1/%2").arg(used).arg(maxLength));
+        m_count->setProperty("muted", used <= maxLength);
+        m_count->setStyleSheet(used <= maxLength ? QString() : QStringLiteral("color: %1;").arg(AppColors::css(AppColors::danger())));
+    };
+    count(m_notice->text());
+    connect(m_notice, &CustomTextField::textChanged, this, count);
+    column->addWidget(m_count);
 
     m_expiry = new SwitchControl(QStringLiteral("Tirar do ar numa data"), this);
     m_expiry->setObjectName(QStringLiteral("noticeExpiry"));
@@ -51,7 +72,8 @@ NoticeSection::NoticeSection(const StoreSettings &settings, QWidget *parent) : S
     m_expiryRow->setObjectName(QStringLiteral("noticeExpiryRow"));
     auto *expiryColumn = new QVBoxLayout(m_expiryRow);
     expiryColumn->setContentsMargins(0, 0, 0, 0);
-    expiryColumn->setSpacing(6);
+    // Space for a message under the date before the note below it.
+    expiryColumn->setSpacing(10);
     auto *row = new QHBoxLayout();
     row->setSpacing(12);
     m_date = new DatePickerField(m_expiryRow);
@@ -60,10 +82,19 @@ NoticeSection::NoticeSection(const StoreSettings &settings, QWidget *parent) : S
     m_date->setRange(today, QDate());
     m_date->setDate(m_endDate);
     // Only a notice with text has an end to check.
-    m_date->setValidator([this, today](const QString &text) -> std::optional<QString> {
+    // The store's own clock decides whether the end has passed, not this computer's zone.
+    const QTimeZone storeZone(settings.timezone.toUtf8());
+    m_date->setValidator([this, today, storeZone](const QString &text) -> std::optional<QString> {
         if (m_notice->text().trimmed().isEmpty())
             return std::nullopt;
-        return AppValidator::date(text, true, today);
+        if (auto message = AppValidator::date(text, true, today))
+            return message;
+        // Today with a time already gone would save a notice that is off the storefront at once.
+        const QDateTime now = storeZone.isValid() ? AppClock::now().toTimeZone(storeZone) : AppClock::now();
+        const QTime end = QTime::fromString(m_endTime, QStringLiteral("HH:mm"));
+        if (end.isValid() && endDate() <= now.date() && end <= now.time())
+            return QStringLiteral("Esse horário já passou");
+        return std::nullopt;
     });
     connect(m_date, &DatePickerField::dateReported, this, [this](const QDate &date) {
         if (date.isValid())
@@ -76,7 +107,12 @@ NoticeSection::NoticeSection(const StoreSettings &settings, QWidget *parent) : S
     at->setContentsMargins(0, labelOffset(), 0, 0);
     at->setMinimumHeight(labelOffset() + 48);
     row->addWidget(at, 0, Qt::AlignTop);
-    m_time = ::timeField(m_endTime, [this](const QString &text) { m_endTime = text; }, m_expiryRow);
+    m_time = ::timeField(m_endTime, [this](const QString &text) {
+        m_endTime = text;
+        // The date's message speaks for the whole end: it follows the time as well.
+        if (m_date->hasError())
+            m_date->validate();
+    }, m_expiryRow);
     m_time->setObjectName(QStringLiteral("noticeTime"));
     m_time->setAccessibleLabel(QStringLiteral("Sai do ar às"));
     // Level with the date's box, under no label of its own: "às" says what it is.

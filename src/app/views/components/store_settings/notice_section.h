@@ -29,6 +29,8 @@ public:
     CustomTextField *timeField() const { return m_time; }
     QWidget *expiryRow() const { return m_expiryRow; }
     QLabel *untilRemovedNote() const { return m_untilRemoved; }
+    // "used/160" under the text.
+    QLabel *countLabel() const { return m_count; }
 
 private:
     QDate endDate() const;
@@ -42,4 +44,5 @@ private:
     DatePickerField *m_date = nullptr;
     CustomTextField *m_time = nullptr;
     QLabel *m_untilRemoved = nullptr;
+    QLabel *m_count = nullptr;
 };

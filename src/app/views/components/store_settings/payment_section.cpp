@@ -30,6 +30,12 @@ PaymentSection::PaymentSection(const StoreSettings &settings, QWidget *parent)
         m_pixKey = new CustomTextField(QStringLiteral("Chave Pix que o cliente vai copiar"), this);
         m_pixKey->setObjectName(QStringLiteral("pixKey"));
         m_pixKey->setAccessibleLabel(QStringLiteral("Chave Pix"));
+        // Pix on without a key would put a method on the storefront that the customer cannot pay with.
+        m_pixKey->setValidator([](const QString &text) -> std::optional<QString> {
+            if (text.trimmed().isEmpty())
+                return QStringLiteral("Informe a chave Pix");
+            return std::nullopt;
+        });
         if (const StorePaymentMethod *pix = find(kPaymentPix))
             m_pixKey->setText(pix->instructions.value_or(QString()));
         connect(m_pixKey, &CustomTextField::textChanged, this, [this](const QString &text) {
@@ -59,19 +65,28 @@ SwitchControl *PaymentSection::switchFor(const QString &method) const
 void PaymentSection::setMethod(const QString &method, bool on)
 {
     const bool held = find(method) != nullptr;
-    // A method turned on again starts without instructions, and the field shows none.
-    if (method == kPaymentPix && m_pixKey && on && !held)
-        m_pixKey->setText(QString());
     if (on && !held) {
+        // A method switched off and on again in the same form comes back as it was (its change
+        // note, its Pix key): a slip of the switch loses nothing.
         StorePaymentMethod fresh;
         fresh.method = method;
         fresh.active = true;
+        const auto parked = m_switchedOff.constFind(method);
+        if (parked != m_switchedOff.constEnd())
+            fresh = *parked;
+        m_switchedOff.remove(method);
         m_methods << fresh;
+        if (method == kPaymentPix && m_pixKey)
+            m_pixKey->setText(fresh.instructions.value_or(QString()));
     } else if (!on && held) {
+        m_switchedOff.insert(method, *find(method));
         m_methods.removeIf([&](const StorePaymentMethod &m) { return m.method == method; });
     }
-    if (method == kPaymentPix && m_pixKey)
+    if (method == kPaymentPix && m_pixKey) {
         m_pixKey->setVisible(on);
+        if (!on)
+            m_pixKey->setErrorText(std::nullopt);
+    }
 }
 
 Json PaymentSection::payload() const

@@ -4,6 +4,7 @@
 
 #include "models/catalog/store_settings.h"
 
+#include <QHash>
 #include <QList>
 
 class CustomTextField;
@@ -28,5 +29,7 @@ private:
     StorePaymentMethod *find(const QString &method);
 
     QList<StorePaymentMethod> m_methods;
+    // The records of the methods switched off in this form, by value, to put back when switched on.
+    QHash<QString, StorePaymentMethod> m_switchedOff;
     CustomTextField *m_pixKey = nullptr;
 };

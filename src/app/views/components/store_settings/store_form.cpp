@@ -18,6 +18,9 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QLayout>
+#include <QScrollArea>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -66,11 +69,25 @@ StoreForm::StoreForm(const StoreSettings &settings, SecaoDaLoja section, Navigat
     inside->addWidget(m_section);
     column->addWidget(card);
 
+    // The button sits at the bottom of a long card: a stopped save says why right beside it, as
+    // well as under the field it scrolls to.
+    auto *saveRow = new QHBoxLayout();
+    saveRow->setSpacing(16);
+    m_blockedNote = new QLabel(this);
+    m_blockedNote->setObjectName(QStringLiteral("saveBlockedNote"));
+    m_blockedNote->setWordWrap(true);
+    m_blockedNote->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_blockedNote->setFont(AppStyles::font(13, QFont::Medium));
+    m_blockedNote->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(AppColors::danger())));
+    m_blockedNote->setAccessibleName(QStringLiteral("Aviso do salvamento"));
+    m_blockedNote->hide();
+    saveRow->addWidget(m_blockedNote, 1);
     m_saveButton = new CustomButton(StoreSectionInfo::saveLabel(section), this);
     m_saveButton->setObjectName(QStringLiteral("saveStoreSection"));
     m_saveButton->setButtonHeight(48);
     m_saveButton->setOnPressed([this] { runDetached(submitDetached(), QStringLiteral("salvar loja")); });
-    column->addWidget(m_saveButton, 0, Qt::AlignRight);
+    saveRow->addWidget(m_saveButton, 0, Qt::AlignRight | Qt::AlignVCenter);
+    column->addLayout(saveRow);
 }
 
 QString StoreForm::slugChangeTitle() { return QStringLiteral("Trocar o endereço do cardápio"); }
@@ -91,6 +108,7 @@ QCoro::Task<bool> StoreForm::submit()
         focusFirstError();
         co_return false;
     }
+    m_blockedNote->hide();
     if (auto *identity = sectionAs<IdentitySection>(); identity && identity->slugChanged()) {
         m_saving = true;
         const std::optional<bool> confirmed = co_await AppDialogs::showConfirmDialog(
@@ -129,12 +147,36 @@ QCoro::Task<> StoreForm::submitDetached() { co_await submit(); }
 
 void StoreForm::focusFirstError()
 {
+    QScrollArea *scroll = nullptr;
+    for (QWidget *w = parentWidget(); w && !scroll; w = w->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(w);
+    // Laid out first, so a row added a moment ago has its place before the places are compared.
+    if (QWidget *content = scroll ? scroll->widget() : nullptr; content && content->layout())
+        content->layout()->activate();
+    // The first on screen, top to bottom: rows added later were made after the fields below them.
+    FormField *first = nullptr;
+    QPoint firstAt;
     for (FormField *field : m_section->findChildren<FormField *>()) {
-        if (field->hasError() && StoreFormSection::shownIn(field, m_section)) {
-            field->setFocus(Qt::OtherFocusReason);
-            return;
+        if (!field->hasError() || !StoreFormSection::shownIn(field, m_section))
+            continue;
+        const QPoint at = field->mapTo(m_section, QPoint(0, 0));
+        if (!first || at.y() < firstAt.y() || (at.y() == firstAt.y() && at.x() < firstAt.x())) {
+            first = field;
+            firstAt = at;
         }
     }
+    if (!first) {
+        m_blockedNote->hide();
+        return;
+    }
+    const QString label = first->accessibleLabel();
+    m_blockedNote->setText(QStringLiteral("Não foi salvo. Corrija o campo destacado: ")
+                           + (label.isEmpty() ? first->errorText() : label + QStringLiteral(" (") + first->errorText() + QStringLiteral(")"))
+                           + QLatin1Char('.'));
+    m_blockedNote->show();
+    first->setFocus(Qt::OtherFocusReason);
+    if (scroll)
+        scroll->ensureWidgetVisible(first, 24, 48);
 }
 
 void StoreForm::keyPressEvent(QKeyEvent *event)

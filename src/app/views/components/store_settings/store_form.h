@@ -41,6 +41,8 @@ public:
     template<typename T>
     T *sectionAs() const { return qobject_cast<T *>(m_section); }
     CustomButton *saveButton() const { return m_saveButton; }
+    // Beside the button: why the last save was stopped (hidden otherwise).
+    QLabel *blockedNote() const { return m_blockedNote; }
     DeliveryStatusBanner *banner() const { return m_banner; }
     QLabel *title() const { return m_title; }
     // Made once per form and sent with every address search of it.
@@ -68,4 +70,5 @@ private:
     QLabel *m_title = nullptr;
     StoreFormSection *m_section = nullptr;
     CustomButton *m_saveButton = nullptr;
+    QLabel *m_blockedNote = nullptr;
 };

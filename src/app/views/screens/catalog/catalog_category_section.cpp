@@ -43,6 +43,10 @@ CatalogCategorySection::CatalogCategorySection(const CatalogCategory &category, 
     m_count->setObjectName(QStringLiteral("categoryCount"));
     AppStyles::caption().withColor(AppColors::textMuted()).applyTo(m_count);
     row->addWidget(m_count);
+    m_badges = new QLabel(header);
+    m_badges->setObjectName(QStringLiteral("categoryBadges"));
+    m_badges->setFont(AppStyles::font(12, QFont::DemiBold));
+    row->addWidget(m_badges);
     if (editable) {
         auto *rename = new CatalogHoverIcon(AppIcons::edit, QStringLiteral("Renomear categoria"), AppColors::primary(), header);
         rename->setObjectName(QStringLiteral("renameCategory"));
@@ -54,6 +58,7 @@ CatalogCategorySection::CatalogCategorySection(const CatalogCategory &category, 
         connect(remove, &QAbstractButton::clicked, this, [this] { emit deleteCategory(m_category); });
     }
     column->addWidget(header);
+    refreshBadges();
 
     m_column = new CatalogReorderColumn(true, 1, this);
     m_column->setObjectName(QStringLiteral("productColumn"));
@@ -64,6 +69,7 @@ CatalogCategorySection::CatalogCategorySection(const CatalogCategory &category, 
         m_band = new CatalogAddProductBand(this);
         connect(m_band, &CatalogAddProductBand::clicked, this, [this] { emit addProduct(m_category.id); });
         column->addWidget(m_band);
+        m_column->setFollowedBy(m_band);
     }
     rebuildRows();
 }
@@ -83,7 +89,30 @@ void CatalogCategorySection::setCategory(const CatalogCategory &category)
     m_category = category;
     m_products = category.items;
     m_name->setFullText(category.name);
+    refreshBadges();
     rebuildRows();
+}
+
+QString CatalogCategorySection::badgesFor(const CatalogCategory &category)
+{
+    // What changes the category on the storefront, said beside its name.
+    QStringList parts;
+    if (category.status != CatalogStatusEnum::available)
+        parts << QStringLiteral("Pausada");
+    if (category.availabilityId)
+        parts << CatalogProductTile::scheduleText(*category.availabilityId);
+    return parts.join(QStringLiteral(" · "));
+}
+
+void CatalogCategorySection::refreshBadges()
+{
+    const bool paused = m_category.status != CatalogStatusEnum::available;
+    m_badges->setText(badgesFor(m_category));
+    m_badges->setVisible(!m_badges->text().isEmpty());
+    m_badges->setStyleSheet(QStringLiteral("color: %1;").arg(AppColors::css(paused ? AppColors::warning() : AppColors::primary())));
+    // A paused category reads paused at a glance: its name greys like a paused product's.
+    m_name->setStyleSheet(paused ? QStringLiteral("color: %1;").arg(AppColors::css(AppColors::textMuted())) : QString());
+    setAccessibleName(m_badges->text().isEmpty() ? m_category.name : m_category.name + QStringLiteral(", ") + m_badges->text());
 }
 
 CatalogProductTile *CatalogCategorySection::makeTile(const CatalogProduct &product)

@@ -36,6 +36,9 @@ public:
     CatalogProductTile *tileFor(qint64 productId) const { return m_tiles.value(productId); }
     QString countText() const;
     CatalogAddProductBand *addBand() const { return m_band; }
+    // "Pausada" and the schedule's name, as shown beside the category's name.
+    static QString badgesFor(const CatalogCategory &category);
+    QLabel *badges() const { return m_badges; }
 
 signals:
     void reorderProducts(qint64 categoryId, const QList<qint64> &ids);
@@ -46,7 +49,9 @@ signals:
     void toggleProduct(const CatalogProduct &product);
     void deleteProduct(const CatalogProduct &product);
 
+
 private:
+    void refreshBadges();
     void rebuildRows();
     CatalogProductTile *makeTile(const CatalogProduct &product);
     void onMoved(int from, int to);
@@ -57,6 +62,7 @@ private:
     CatalogDragHandle *m_handle = nullptr;
     CatalogElidedLabel *m_name = nullptr;
     QLabel *m_count = nullptr;
+    QLabel *m_badges = nullptr;
     CatalogReorderColumn *m_column = nullptr;
     CatalogAddProductBand *m_band = nullptr;
     QHash<qint64, CatalogProductTile *> m_tiles;

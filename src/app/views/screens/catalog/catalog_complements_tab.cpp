@@ -8,7 +8,11 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 CatalogComplementsTab::CatalogComplementsTab(bool editable, PanelFactory panelFor, QWidget *parent)
@@ -110,6 +114,27 @@ void CatalogComplementsTab::select(const std::optional<CatalogOptionGroup> &grou
         m_rightLayout->insertWidget(0, m_panel);
     }
     refresh();
+    if (m_panel)
+        bringPanelIntoView();
+}
+
+void CatalogComplementsTab::bringPanelIntoView()
+{
+    // The editor opens at the top of its column: a group picked low in a long list would open
+    // it out of sight. The page scrolls up to the editor's top once it is laid out.
+    QScrollArea *scroll = nullptr;
+    for (QWidget *w = parentWidget(); w && !scroll; w = w->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(w);
+    if (!scroll || !scroll->widget())
+        return;
+    if (QLayout *layout = scroll->widget()->layout())
+        layout->activate();
+    const QPointer<QWidget> panel = m_panel;
+    const int top = panel->mapTo(scroll->widget(), QPoint(0, 0)).y();
+    const int shownFrom = scroll->verticalScrollBar()->value();
+    const int shownTo = shownFrom + scroll->viewport()->height();
+    if (top < shownFrom || top > shownTo - 80)
+        scroll->verticalScrollBar()->setValue(std::max(0, top - 16));
 }
 
 void CatalogComplementsTab::refresh()

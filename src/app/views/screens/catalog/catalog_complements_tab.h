@@ -42,6 +42,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void bringPanelIntoView();
     void refresh();
     void applyLayout();
 

@@ -8,6 +8,7 @@
 #include "helpers/app_styles.h"
 #include "helpers/money.h"
 #include "helpers/network_image_cache.h"
+#include "repositories/catalog_state.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -76,7 +77,7 @@ bool CatalogProductTile::sameLook(const CatalogProduct &a, const CatalogProduct 
     if (a.id != b.id || a.name != b.name || a.description != b.description || a.priceCents != b.priceCents
         || a.originalPriceCents != b.originalPriceCents || a.status != b.status || a.imageUrl != b.imageUrl
         || a.serving != b.serving || a.suggested != b.suggested || a.tags.size() != b.tags.size()
-        || a.optionGroups.size() != b.optionGroups.size())
+        || a.optionGroups.size() != b.optionGroups.size() || a.availabilityId != b.availabilityId)
         return false;
     return true;
 }
@@ -94,7 +95,20 @@ QString CatalogProductTile::detailFor(const CatalogProduct &product)
         parts << QStringLiteral("Sugerido no carrinho");
     if (!product.optionGroups.isEmpty())
         parts << QStringLiteral("%1 complemento(s)").arg(product.optionGroups.size());
+    if (product.availabilityId)
+        parts << scheduleText(*product.availabilityId);
     return parts.join(QStringLiteral(" · "));
+}
+
+QString CatalogProductTile::scheduleText(qint64 availabilityId)
+{
+    // Named when the menu holds the schedule; a schedule the menu does not list still shows.
+    if (const std::optional<Catalog> &menu = catalog().value()) {
+        for (const StoreAvailability &a : menu->availabilities)
+            if (a.id == availabilityId && !a.name.trimmed().isEmpty())
+                return QStringLiteral("Agenda: ") + a.name.trimmed();
+    }
+    return QStringLiteral("Com agenda");
 }
 
 QString CatalogProductTile::priceText() const { return Money::format(m_product.priceCents); }

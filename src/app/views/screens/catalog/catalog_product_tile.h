@@ -39,6 +39,8 @@ public:
 
     // " · "-joined parts of the detail line; empty when there are none.
     static QString detailFor(const CatalogProduct &product);
+    // "Agenda: " and the schedule's name ("Com agenda" when the menu does not list it).
+    static QString scheduleText(qint64 availabilityId);
     // Whether two versions of a product look the same in a row.
     static bool sameLook(const CatalogProduct &a, const CatalogProduct &b);
 

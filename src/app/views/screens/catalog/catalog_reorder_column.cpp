@@ -6,6 +6,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 CatalogReorderColumn::CatalogReorderColumn(bool dividers, int spacing, QWidget *parent)
@@ -45,6 +46,8 @@ void CatalogReorderColumn::setRows(const QList<QWidget *> &rows, const QList<Cat
             const int from = int(m_rows.indexOf(row));
             moveRow(from, from + delta);
             handle->setFocus();
+            // The row moved under the keyboard: the page follows it.
+            keepInView(handle);
         });
     }
     relayout();
@@ -58,7 +61,43 @@ void CatalogReorderColumn::relayout()
         m_layout->addWidget(row);
         row->show();
     }
+    refreshTabOrder();
     update();
+}
+
+void CatalogReorderColumn::setFollowedBy(QWidget *next)
+{
+    m_followedBy = next;
+    refreshTabOrder();
+}
+
+void CatalogReorderColumn::refreshTabOrder()
+{
+    QList<QWidget *> chain;
+    for (QWidget *row : std::as_const(m_rows)) {
+        if (row->focusPolicy() & Qt::TabFocus)
+            chain << row;
+        for (QWidget *w : row->findChildren<QWidget *>()) {
+            if ((w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+                chain << w;
+        }
+    }
+    if (m_followedBy)
+        chain << m_followedBy.data();
+    for (int i = 0; i + 1 < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i], chain[i + 1]);
+}
+
+void CatalogReorderColumn::keepInView(QWidget *widget)
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+            if (QWidget *content = scroll->widget(); content && content->layout())
+                content->layout()->activate();
+            scroll->ensureWidgetVisible(widget, 16, 48);
+            return;
+        }
+    }
 }
 
 void CatalogReorderColumn::moveRow(int from, int to)
@@ -70,6 +109,7 @@ void CatalogReorderColumn::moveRow(int from, int to)
     QWidget *row = m_rows[to];
     m_layout->removeWidget(row);
     m_layout->insertWidget(to, row);
+    refreshTabOrder();
     update();
     emit moved(from, to);
 }

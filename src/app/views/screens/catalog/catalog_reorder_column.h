@@ -31,6 +31,8 @@ public:
     bool dragging() const { return m_dragIndex >= 0; }
     // Where the dragged row would land now.
     int dropIndex() const { return m_dropIndex; }
+    // A control that Tab reaches right after the last row ("Adicionar produto" under a list).
+    void setFollowedBy(QWidget *next);
 
 signals:
     void moved(int from, int to);
@@ -42,6 +44,9 @@ private:
     int indexAt(QPoint globalPos) const;
     void placeIndicator();
     void relayout();
+    // Tab goes through the rows in the order they are shown, not the order they were made.
+    void refreshTabOrder();
+    void keepInView(QWidget *widget);
 
     QVBoxLayout *m_layout = nullptr;
     QList<QWidget *> m_rows;
@@ -49,4 +54,5 @@ private:
     int m_dragIndex = -1;
     int m_dropIndex = -1;
     QWidget *m_indicator = nullptr;
+    QPointer<QWidget> m_followedBy;
 };

@@ -25,7 +25,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -121,7 +120,13 @@ CatalogScreen::CatalogScreen(QWidget *parent, bool load)
                               .arg(AppColors::css(AppColors::textMuted()), AppColors::css(AppColors::primary())));
     content->addWidget(m_tabs);
 
-    m_pages = new QStackedWidget(m_content);
+    // The two tabs in one column, only the chosen one shown: a stacked widget would be as tall as
+    // its tallest page, so "Complementos" would scroll on into the product list's length.
+    m_pages = new QWidget(m_content);
+    m_pages->setObjectName(QStringLiteral("catalogTabPages"));
+    auto *pages = new QVBoxLayout(m_pages);
+    pages->setContentsMargins(0, 0, 0, 0);
+    pages->setSpacing(0);
     content->addWidget(m_pages, 1);
 
     // "Produtos"
@@ -188,7 +193,7 @@ CatalogScreen::CatalogScreen(QWidget *parent, bool load)
     bodyColumn->addWidget(m_categories);
     productsColumn->addWidget(m_productsBody);
     productsColumn->addStretch(1);
-    m_pages->addWidget(products);
+    pages->addWidget(products);
 
     connect(m_categories, &CatalogCategoryList::reorderCategories, this, [this](const QList<qint64> &ids) {
         runDetached(m_controller->doReorderCategories(ids), QStringLiteral("reordenar categorias"));
@@ -212,8 +217,13 @@ CatalogScreen::CatalogScreen(QWidget *parent, bool load)
     // "Complementos"
     m_complements = new CatalogComplementsTab(
         m_editable, [this](const CatalogOptionGroup &group, QWidget *parent) { return groupPanelFor(group, parent); }, m_pages);
-    m_pages->addWidget(m_complements);
-    connect(m_tabs, &QTabBar::currentChanged, m_pages, &QStackedWidget::setCurrentIndex);
+    pages->addWidget(m_complements);
+    const auto showTab = [products, this](int index) {
+        products->setVisible(index == 0);
+        m_complements->setVisible(index == 1);
+    };
+    connect(m_tabs, &QTabBar::currentChanged, this, showTab);
+    showTab(m_tabs->currentIndex());
 
     connect(&catalog(), &NotifierBase::changed, this, &CatalogScreen::rebuild);
     connect(&storeSettings(), &NotifierBase::changed, this, &CatalogScreen::rebuildNotice);

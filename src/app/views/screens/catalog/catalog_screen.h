@@ -18,7 +18,6 @@ class CatalogEmptyState;
 class CustomButton;
 class QLabel;
 class QScrollArea;
-class QStackedWidget;
 class QTabBar;
 
 // The "Cardápio" page: the storefront's name and link, what the store still lacks, and two tabs:
@@ -95,7 +94,7 @@ private:
     QLabel *m_caption = nullptr;
     CatalogActivationNotice *m_notice = nullptr;
     QTabBar *m_tabs = nullptr;
-    QStackedWidget *m_pages = nullptr;
+    QWidget *m_pages = nullptr;
     QWidget *m_loadError = nullptr;
     QLabel *m_loadErrorLabel = nullptr;
     CatalogEmptyState *m_productsEmpty = nullptr;

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -52,6 +53,7 @@ ProvidersScreen::ProvidersScreen(QWidget *parent, bool load)
     column->addWidget(title);
 
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("providersScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -107,8 +109,18 @@ void ProvidersScreen::rebuild()
         providers << *p;
     const bool anyActive = std::any_of(providers.cbegin(), providers.cend(),
                                        [](const Provider &p) { return p.status == ProviderStatusEnum::active; });
-    m_banner->setVisible(!loading && !anyActive);
-    m_list->setProviders(providers, loading);
+    // A reload (after a reconnect, say) keeps the cards on screen and the place in the list:
+    // placeholders only stand in while nothing has arrived yet, the banner follows the cards held,
+    // and the grid rebuilt from scratch would otherwise drop the scroll back to the top.
+    const bool waiting = loading && providers.isEmpty();
+    m_banner->setVisible(!waiting && !anyActive);
+    const int at = m_scroll->verticalScrollBar()->value();
+    m_list->setProviders(providers, waiting);
+    if (at > 0) {
+        if (QLayout *layout = m_scroll->widget()->layout())
+            layout->activate();
+        m_scroll->verticalScrollBar()->setValue(at);
+    }
 }
 
 QCoro::Task<> ProvidersScreen::addProvider()

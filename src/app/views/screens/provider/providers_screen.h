@@ -10,6 +10,7 @@
 class ProviderController;
 class ProviderList;
 class QLabel;
+class QScrollArea;
 
 // The connections page: the first-connection banner, then the grid of the express-delivery card,
 // the add card and one card per connection. It adds, signs in, re-signs in and removes them.
@@ -41,4 +42,5 @@ private:
     std::shared_ptr<ProviderController> m_controller;
     QLabel *m_banner = nullptr;
     ProviderList *m_list = nullptr;
+    QScrollArea *m_scroll = nullptr;
 };

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -282,6 +283,9 @@ void StoreSettingsScreen::showSection(bool force)
     m_sectionWidget->setMaximumWidth(kStoreContentMaxWidth);
     static_cast<QVBoxLayout *>(holder->layout())->insertWidget(0, m_sectionWidget);
     m_sectionWidget->show();
+    // Another section starts at its top; the same one reloaded after a save stays where it was.
+    if (m_built != target)
+        m_scroll->verticalScrollBar()->setValue(0);
     m_built = target;
 }
 
