@@ -31,6 +31,8 @@ QCoro::Task<> SettingRepository::setSettingData(std::optional<Setting> setting)
     }
 }
 
+void SettingRepository::keepForThisRun(const Setting &setting) { settings().setValue(setting); }
+
 QCoro::Task<> SettingRepository::savePendingInstallerPath(QString path)
 {
     co_await LocalStorage::instance().write(kInstallerKey, path);

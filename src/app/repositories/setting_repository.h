@@ -12,6 +12,8 @@ public:
     static QCoro::Task<Setting> getSettingData();
     // Stores a record, or with none forgets it and goes back to the defaults. Notifies.
     static QCoro::Task<> setSettingData(std::optional<Setting> setting);
+    // Publishes a record this computer could not store: it holds for this run only.
+    static void keepForThisRun(const Setting &setting);
     static QCoro::Task<> savePendingInstallerPath(QString path);
     // Deletes an installer left behind by an update; never fails.
     static QCoro::Task<> cleanupPendingInstaller();

@@ -26,7 +26,7 @@ QCoro::Task<Setting> SettingService::fetchSettingsFromServer()
         co_await SettingRepository::setSettingData(server);
     } catch (const LocalError &) {
         // Not stored on this computer, yet known: it holds for this run.
-        settings().setValue(server);
+        SettingRepository::keepForThisRun(server);
         throw;
     }
     co_return server;
