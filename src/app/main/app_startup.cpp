@@ -10,6 +10,7 @@
 #include "core/run_detached.h"
 #include "hand_over.h"
 #include "helpers/app_theme.h"
+#include "helpers/resource_picture.h"
 #include "realtime/realtime_client.h"
 #include "repositories/setting_repository.h"
 #include "repositories/theme_repository.h"
@@ -31,7 +32,7 @@ void initSystemTray()
 {
     QSystemTrayIcon *tray = nullptr;
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray = new QSystemTrayIcon(QIcon(QStringLiteral(":/assets/images/logo.png")), qApp);
+        tray = new QSystemTrayIcon(QIcon(ResourcePicture::pixmap(QStringLiteral(":/assets/images/logo.png"))), qApp);
         tray->setToolTip(QStringLiteral("Ridodor"));
         auto *menu = new QMenu();
         menu->addAction(QStringLiteral("Abrir Ridodor"))->setData(QStringLiteral("show_window"));
@@ -72,7 +73,7 @@ QCoro::Task<> run(QMainWindow *window, QStringList arguments)
         window->move(frame.topLeft());
     }
     window->setWindowTitle(QStringLiteral("Ridodor"));
-    window->setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo.png")));
+    window->setWindowIcon(QIcon(ResourcePicture::pixmap(QStringLiteral(":/assets/images/logo.png"))));
     window->show();
 
     co_await SettingRepository::cleanupPendingInstaller();
