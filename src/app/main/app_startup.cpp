@@ -57,7 +57,6 @@ QCoro::Task<> run(QMainWindow *window, QStringList arguments)
         co_return;
     }
 
-    AppTheme::loadFonts();
     co_await ThemeRepository::load();
     FirebaseCore::initialize(BuildSettings::firebaseOptions());
     RealtimeClient::instance().initialize(BuildSettings::realtimeUrl(), BuildSettings::realtimeKey());
@@ -75,6 +74,9 @@ QCoro::Task<> run(QMainWindow *window, QStringList arguments)
     window->setWindowTitle(QStringLiteral("Ridodor"));
     window->setWindowIcon(QIcon(ResourcePicture::pixmap(QStringLiteral(":/assets/images/logo.png"))));
     window->show();
+    // The fonts (a few milliseconds of parsing) once the window is on its way: the empty frame
+    // shown first draws no text, and the first page is built after them.
+    AppTheme::loadFonts();
 
     co_await SettingRepository::cleanupPendingInstaller();
     TrainingSession::removeLeftovers();
