@@ -6,6 +6,8 @@
 //   as the reloads after "Pausar" would; the longest the interface went without running its
 //   event loop meanwhile (goal: no stall over 50 ms). The reply's parsing is the controller's
 //   and is not counted here.
+// - leaving the page: the resident memory above what it was before the page opened, once the
+//   page is deleted and once the freed heap is handed back.
 #include "helpers/app_theme.h"
 #include "repositories/catalog_state.h"
 #include "repositories/global_state.h"
@@ -26,6 +28,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -230,5 +233,18 @@ int main(int argc, char **argv)
                 applyMs[applyMs.size() / 2], applyMs.back());
     const bool pausedShown = page->categoryList()->sections().first()->tiles().at(9)->paused();
     std::printf("  tenth product shown paused: %s\n", pausedShown ? "yes" : "no");
+
+    // Leaving the page, as the home page does it: the page is deleted later, then the freed heap
+    // is handed back (the home page's own step when it replaces a page, repeated here because
+    // this benchmark holds the page without one).
+    std::printf("left the page (goal: resident back within 20 MiB of before it opened)\n");
+    page->deleteLater();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    const qint64 leftKept = benchResidentKb();
+    ::malloc_trim(0);
+    const qint64 leftTrimmed = benchResidentKb();
+    std::printf("  resident above before the page: %.1f MiB once deleted, %.1f MiB once the heap is handed back\n",
+                (leftKept - before) / 1024.0, (leftTrimmed - before) / 1024.0);
     return 0;
 }

@@ -32,9 +32,10 @@ protected:
 // The host proper, entered by the launcher once it has loaded the application library.
 extern "C" Q_DECL_EXPORT int ridodorHostMain(int argc, char **argv)
 {
-    // The counter window's browser engine (a plugin loaded later) shares GL contexts with us;
-    // Qt wants that said before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Nothing here draws with OpenGL (the counter window's browser runs in a program of its own):
+    // without a GL integration the window system never brings up a GL driver.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     RidodorApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     // An address given on the command line (a deep link) carries the hand-over token.

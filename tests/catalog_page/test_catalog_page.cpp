@@ -524,6 +524,23 @@ private slots:
         QVERIFY(AppSettings::currentScreen().value() == PagesEnum(PagesEnum::storeSettings));
     }
 
+    // "Complementos" is built when first shown: the page opens on the products without a single
+    // group card, and the tab, once opened, shows every group of the menu held, in its order.
+    void complementsBuiltWhenFirstShown()
+    {
+        CatalogScreen *page = openPage(true, kMenu);
+        QVERIFY(page);
+        QVERIFY(page->findChildren<OptionGroupCard *>().isEmpty());
+        QVERIFY(catalog().value().has_value());
+        const QList<CatalogOptionGroup> groups = catalog().value()->optionGroups;
+        QVERIFY(!groups.isEmpty());
+        page->tabs()->setCurrentIndex(1);
+        const QList<OptionGroupCard *> cards = page->complementsTab()->findChildren<OptionGroupCard *>();
+        QCOMPARE(cards.size(), groups.size());
+        for (qsizetype i = 0; i < cards.size(); ++i)
+            QCOMPARE(cards[i]->group().name, groups[i].name);
+    }
+
     // Narrow window: choosing "Duplicar grupo" swaps the list for the copy; closing goes back.
     void narrowDuplicateShowsTheCopy()
     {

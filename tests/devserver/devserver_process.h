@@ -11,7 +11,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-using Json = nlohmann::ordered_json;
+// The program's own document type: both sides of a test speak it.
+#include "../../src/app/core/json_document.h"
 
 // Starts ridodor-devserver on a free port for one test binary and speaks to it over real sockets.
 class DevServerProcess

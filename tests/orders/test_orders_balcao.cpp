@@ -11,7 +11,6 @@
 #include "fake_browser.h"
 #include "test_env.h"
 #include "balcao_webview_config.h"
-#include "views/components/balcao_title_bar.h"
 #include "views/components/balcao_window.h"
 #include "views/components/orders/novo_pedido_button.h"
 #include "views/screens/home/home_pages.h"
@@ -19,7 +18,6 @@
 #include <QAbstractButton>
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QOpenGLContext>
 #include <QPointer>
 #include <QFile>
 #include <QSignalSpy>
@@ -54,10 +52,6 @@ class TestOrdersBalcao : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(!LoadingOverlay::isVisible(), 5000);
     }
 
-public:
-    // As the program does before its application object: the engine draws through this context.
-    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
-
 private slots:
     void initTestCase()
     {
@@ -66,9 +60,6 @@ private slots:
         AppWindow::prepareOffline();
         QVERIFY(m_server.start());
         qputenv("RIDODOR_BACKEND_URL", m_server.url(QStringLiteral("/api/")).toUtf8());
-    }
-    void cleanupTestCase()
-    {
     }
     void init()
     {
@@ -79,8 +70,7 @@ private slots:
     void cleanup()
     {
         BalcaoWindow::setEnginePath({});
-        if (BalcaoWindow *window = BalcaoWindow::current())
-            delete window;
+        delete BalcaoWindow::current();
         themeMode().setValue(ThemeMode::system);
     }
 
@@ -116,7 +106,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("no engine, theme from the system") << "" << int(ThemeMode::system) << QByteArray("{}");
         QTest::newRow("no engine, dark theme") << "" << int(ThemeMode::dark) << QByteArray(R"({"tema":"escuro"})");
-        QTest::newRow("engine file that is not a plugin") << QStringLiteral(RIDODOR_ORDERS_FIXTURES "/not_a_plugin.txt")
+        QTest::newRow("engine file that is not a program") << QStringLiteral(RIDODOR_ORDERS_FIXTURES "/not_a_plugin.txt")
                                                           << int(ThemeMode::light) << QByteArray(R"({"tema":"claro"})");
     }
     void systemBrowserWithoutEngine()
@@ -143,7 +133,7 @@ private slots:
     // address on the clipboard.
     void nonWebAddressOpensNowhere()
     {
-        BalcaoWindow::setEnginePath(QStringLiteral(RIDODOR_BALCAO_WEBVIEW_PLUGIN));
+        BalcaoWindow::setEnginePath(QStringLiteral(RIDODOR_ORDERS_FIXTURES "/counter_program_stand_in.sh"));
         m_server.onJson("POST", QStringLiteral("/api/balcao/link"), 201, "{\"url\":\"file:" "///etc/passwd\"}");
         AppWindow window;
         pressNovoPedido(window);
@@ -154,39 +144,52 @@ private slots:
         QCOMPARE(toasts.first()->kind(), ToastCard::Kind::error);
     }
 
-    // With the engine the build made, the page opens in the counter window: it is fetched over
-    // a real socket, and the title bar reloads and closes it.
-    void counterWindowWithEngine()
+    // The counter window is a program of its own: started once, it is sent each address on its
+    // input (never on its command line, where any user reads the session), and it ends when the
+    // window is closed.
+    void counterProgramGetsEachAddressOnItsInput()
     {
-        const QString plugin = QStringLiteral(RIDODOR_BALCAO_WEBVIEW_PLUGIN);
-        if (plugin.isEmpty())
-            QSKIP("built without QtWebEngine: the system browser path above is the whole story");
-        // Offscreen has no graphics back end for the engine (and Chromium inside it trips the
-        // sanitizers); this runs where the tests get a display.
-        if (!QOpenGLContext::globalShareContext() || QGuiApplication::platformName() == QLatin1String("offscreen"))
-            QSKIP("no display with GL here: the engine cannot draw, see systemBrowserWithoutEngine for the fallback");
-        BalcaoWindow::setEnginePath(plugin);
-        m_server.on("GET", QStringLiteral("/balcao"),
-                    {200, QByteArray("<html><body><h1>Balcão</h1></body></html>"), QByteArray("text/html; charset=utf-8")});
-        const QByteArray link = "{\"url\":\"" + m_server.url(QStringLiteral("/balcao?sessao=1")).toUtf8() + "\"}";
-        m_server.onJson("POST", QStringLiteral("/api/balcao/link"), 201, link);
+        const QString log = m_env.dataDir() + QStringLiteral("/counter.log");
+        QFile::remove(log);
+        qputenv("RIDODOR_TEST_COUNTER_LOG", QFile::encodeName(log));
+        BalcaoWindow::setEnginePath(QStringLiteral(RIDODOR_ORDERS_FIXTURES "/counter_program_stand_in.sh"));
         AppWindow window;
+        const QByteArray first = "http:" "//127.0.0.1:9/balcao?sessao=abc";
+        const QByteArray second = "https:" "//balcao.example/balcao?sessao=d%20e";
+        for (const QByteArray &address : {first, second})
+            m_server.onJson("POST", QStringLiteral("/api/balcao/link"), 201, "{\"url\":\"" + address + "\"}");
+        pressNovoPedido(window);
         pressNovoPedido(window);
         BalcaoWindow *counter = BalcaoWindow::current();
         QVERIFY(counter);
-        QCOMPARE(counter->windowTitle(), QStringLiteral("Novo pedido"));
-        QCOMPARE(counter->size(), QSize(1280, 800));
-        QCOMPARE(counter->address(), m_server.url(QStringLiteral("/balcao?sessao=1")));
-        QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsTo(QStringLiteral("/balcao")).size(), 1, 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!counter->titleBar()->isLoading(), 30000);
-        QVERIFY(m_browser.opened().isEmpty());
-
-        counter->findChild<QAbstractButton *>(QStringLiteral("balcaoReload"))->click();
-        QTRY_COMPARE_WITH_TIMEOUT(m_server.requestsTo(QStringLiteral("/balcao")).size(), 2, 30000);
+        QCOMPARE(counter->address(), QUrl(QString::fromLatin1(second)));
         QPointer<BalcaoWindow> guard(counter);
-        counter->findChild<QAbstractButton *>(QStringLiteral("balcaoClose"))->click();
+        counter->close();
         QTRY_VERIFY(guard.isNull());
         QVERIFY(!BalcaoWindow::current());
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), "args:\nopen " + first + "\nopen " + second + "\nend\n");
+        QVERIFY(m_browser.opened().isEmpty());
+        QVERIFY(window.root->findChildren<ToastCard *>().isEmpty());
+    }
+
+    // The real counter program where it cannot draw (no display, as here): it says so and the
+    // page opens in the system browser instead, once.
+    void counterProgramWithoutDisplayHandsOverToTheBrowser()
+    {
+        const QString program = QStringLiteral(RIDODOR_BALCAO_PROGRAM);
+        if (program.isEmpty())
+            QSKIP("built without QtWebEngine: the system browser path above is the whole story");
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QSKIP("with a display the program draws its window");
+        BalcaoWindow::setEnginePath(program);
+        m_server.onJson("POST", QStringLiteral("/api/balcao/link"), 201, "{\"url\":\"http:" "//127.0.0.1:9/balcao?sessao=abc\"}");
+        AppWindow window;
+        pressNovoPedido(window);
+        QTRY_COMPARE_WITH_TIMEOUT(m_browser.opened().size(), 1, 20000);
+        QCOMPARE(m_browser.opened().first(), QUrl(QStringLiteral("http://127.0.0.1:9/balcao?sessao=abc")));
+        QTRY_VERIFY(!BalcaoWindow::current());
     }
 
     void linkFailureNotice_data()

@@ -12,7 +12,8 @@
 #include <stdexcept>
 #include <string>
 
-using Json = nlohmann::ordered_json;
+// The program's own document type: both sides of a test speak it.
+#include "../../src/app/core/json_document.h"
 
 // One request as the handlers see it: decoded once, independent of Qt's request type.
 // A body whose content type does not match what the endpoint reads: answered 415.

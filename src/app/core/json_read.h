@@ -2,10 +2,8 @@
 
 #include <QDateTime>
 #include <QString>
-#include <nlohmann/json.hpp>
+#include "core/json_document.h"
 #include <optional>
-
-using Json = nlohmann::ordered_json;
 
 // Lenient readers for what backends send. Records use these instead of json.get<T>() so a
 // number sent as text, or a flag sent as 1, does not break a whole list.

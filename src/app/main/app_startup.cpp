@@ -11,6 +11,7 @@
 #include "hand_over.h"
 #include "helpers/app_exit.h"
 #include "helpers/app_theme.h"
+#include "helpers/resource_picture.h"
 #include "realtime/realtime_client.h"
 #include "repositories/setting_repository.h"
 #include "repositories/theme_repository.h"
@@ -32,7 +33,7 @@ void initSystemTray()
 {
     QSystemTrayIcon *tray = nullptr;
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray = new QSystemTrayIcon(QIcon(QStringLiteral(":/assets/images/logo.png")), qApp);
+        tray = new QSystemTrayIcon(QIcon(ResourcePicture::pixmap(QStringLiteral(":/assets/images/logo.png"))), qApp);
         tray->setToolTip(QStringLiteral("Ridodor"));
         auto *menu = new QMenu();
         menu->addAction(QStringLiteral("Abrir Ridodor"))->setData(QStringLiteral("show_window"));
@@ -60,7 +61,6 @@ QCoro::Task<> run(QMainWindow *window, QStringList arguments)
         co_return;
     }
 
-    AppTheme::loadFonts();
     co_await ThemeRepository::load();
     FirebaseCore::initialize(BuildSettings::firebaseOptions());
     RealtimeClient::instance().initialize(BuildSettings::realtimeUrl(), BuildSettings::realtimeKey());
@@ -76,8 +76,11 @@ QCoro::Task<> run(QMainWindow *window, QStringList arguments)
         window->move(frame.topLeft());
     }
     window->setWindowTitle(QStringLiteral("Ridodor"));
-    window->setWindowIcon(QIcon(QStringLiteral(":/assets/images/logo.png")));
+    window->setWindowIcon(QIcon(ResourcePicture::pixmap(QStringLiteral(":/assets/images/logo.png"))));
     window->show();
+    // The fonts (a few milliseconds of parsing) once the window is on its way: the empty frame
+    // shown first draws no text, and the first page is built after them.
+    AppTheme::loadFonts();
 
     co_await SettingRepository::cleanupPendingInstaller();
     TrainingSession::removeLeftovers();

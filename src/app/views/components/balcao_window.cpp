@@ -1,22 +1,19 @@
 #include "balcao_window.h"
 
-#include "balcao_title_bar.h"
-#include "balcao_web_engine.h"
 #include "balcao_webview_config.h"
 #include "core/log.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QPluginLoader>
-#include <QVBoxLayout>
+#include <QProcess>
 
 #include <optional>
 
 namespace {
-constexpr int kBalcaoWidth = 1280;
-constexpr int kBalcaoHeight = 800;
-constexpr int kBalcaoTitleBarHeight = 40;
+// The counter program's exit code for "no browser engine I can draw with".
+constexpr int kNoEngine = 3;
 
 QPointer<BalcaoWindow> &balcaoCurrent()
 {
@@ -29,6 +26,12 @@ std::optional<QString> &balcaoEnginePathOverride()
     static std::optional<QString> path;
     return path;
 }
+
+bool balcaoLoadable(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
 } // namespace
 
 void BalcaoWindow::setEnginePath(const QString &path) { balcaoEnginePathOverride() = path; }
@@ -37,7 +40,7 @@ QString BalcaoWindow::enginePath()
 {
     if (balcaoEnginePathOverride())
         return *balcaoEnginePathOverride();
-    const QString built = QStringLiteral(RIDODOR_BALCAO_WEBVIEW_PLUGIN);
+    const QString built = QStringLiteral(RIDODOR_BALCAO_PROGRAM);
     if (built.isEmpty())
         return {};
     // Next to the program first (an installed copy), then where the build put it.
@@ -45,75 +48,73 @@ QString BalcaoWindow::enginePath()
     return QFileInfo::exists(beside) ? beside : built;
 }
 
-BalcaoWebEngine *BalcaoWindow::loadEngine()
-{
-    const QString path = enginePath();
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        return nullptr;
-    // The loader stays loaded for the rest of the run: views made by the plugin live in it.
-    QPluginLoader loader(path);
-    QObject *instance = loader.instance();
-    auto *engine = qobject_cast<BalcaoWebEngine *>(instance);
-    if (!engine)
-        qCWarning(lcApp).noquote() << "janela do balcão sem navegador embutido:" << loader.errorString();
-    return engine;
-}
-
 bool BalcaoWindow::open(const QUrl &url)
 {
     // The address comes from the server: only a web page opens here.
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+    if (!balcaoLoadable(url))
         return false;
     if (BalcaoWindow *window = balcaoCurrent()) {
-        window->m_address = url;
-        window->m_engine->load(window->m_view, url);
-        window->showNormal();
-        window->raise();
-        window->activateWindow();
+        window->send(url);
         return true;
     }
-    BalcaoWebEngine *engine = loadEngine();
-    if (!engine)
+    const QString program = enginePath();
+    const QFileInfo info(program);
+    if (program.isEmpty() || !info.isFile() || !info.isExecutable())
         return false;
-    auto *window = new BalcaoWindow(engine, nullptr);
-    QPointer<BalcaoTitleBar> bar = window->m_titleBar;
-    QWidget *view = engine->createView(url, [bar](bool loading) {
-        if (bar)
-            bar->setLoading(loading);
-    }, window);
-    if (!view) {
-        delete window;
+    auto *process = new QProcess();
+    process->setProgram(program);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start();
+    // A start-up check, not a wait on the page: the program is local and answers at once.
+    if (!process->waitForStarted(5000)) {
+        qCWarning(lcApp).noquote() << "janela do balcão não abriu:" << process->errorString();
+        delete process;
         return false;
     }
-    window->m_view = view;
-    window->m_address = url;
-    window->layout()->addWidget(view);
+    auto *window = new BalcaoWindow(process);
     balcaoCurrent() = window;
-    window->show();
-    window->raise();
-    window->activateWindow();
+    window->send(url);
     return true;
 }
 
 BalcaoWindow *BalcaoWindow::current() { return balcaoCurrent(); }
 
-BalcaoWindow::BalcaoWindow(BalcaoWebEngine *engine, QWidget *view) : QWidget(nullptr), m_engine(engine), m_view(view)
+BalcaoWindow::BalcaoWindow(QProcess *process) : QObject(nullptr), m_process(process)
 {
-    setObjectName(QStringLiteral("balcaoWindow"));
-    setWindowTitle(QStringLiteral("Novo pedido"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    // A fresh size each time: the window does not come back where it was left.
-    resize(kBalcaoWidth, kBalcaoHeight);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_titleBar = new BalcaoTitleBar(this);
-    m_titleBar->setFixedHeight(kBalcaoTitleBarHeight);
-    layout->addWidget(m_titleBar);
-    connect(m_titleBar, &BalcaoTitleBar::reloadRequested, this, [this] {
-        if (m_view)
-            m_engine->reload(m_view);
+    m_process->setParent(this);
+    connect(m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
+        if (status == QProcess::NormalExit && code == kNoEngine && m_address.isValid()) {
+            qCInfo(lcApp) << "janela do balcão sem navegador embutido: a página abre no navegador";
+            QDesktopServices::openUrl(m_address);
+        }
+        emit closed();
+        deleteLater();
     });
-    connect(m_titleBar, &BalcaoTitleBar::closeRequested, this, &QWidget::close);
+}
+
+BalcaoWindow::~BalcaoWindow()
+{
+    if (balcaoCurrent() == this)
+        balcaoCurrent() = nullptr;
+    m_process->disconnect(this);
+    if (m_process->state() != QProcess::NotRunning) {
+        // Its input closing tells the program to end; a program that does not is stopped.
+        m_process->closeWriteChannel();
+        if (!m_process->waitForFinished(3000))
+            m_process->kill();
+        m_process->waitForFinished(1000);
+    }
+}
+
+void BalcaoWindow::close()
+{
+    if (m_process->state() == QProcess::NotRunning)
+        return;
+    m_process->closeWriteChannel();
+}
+
+void BalcaoWindow::send(const QUrl &url)
+{
+    m_address = url;
+    m_process->write("open " + url.toEncoded() + '\n');
 }

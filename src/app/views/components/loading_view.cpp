@@ -1,4 +1,5 @@
 #include "loading_view.h"
+#include "helpers/resource_picture.h"
 
 #include "helpers/app_styles.h"
 #include "helpers/loading_overlay.h"
@@ -58,7 +59,7 @@ void LoadingView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     const int side = std::max(48, qRound(window()->height() * 0.2));
     if (m_logo->height() != side) {
-        const QPixmap logo(QStringLiteral(":/assets/images/logo.png"));
+        const QPixmap logo = ResourcePicture::pixmap(QStringLiteral(":/assets/images/logo.png"));
         const qreal ratio = devicePixelRatioF();
         QPixmap scaled = logo.scaled(QSize(side, side) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         scaled.setDevicePixelRatio(ratio);

@@ -1,4 +1,5 @@
 #include "side_bar.h"
+#include "helpers/resource_picture.h"
 
 #include "helpers/abrir_url.h"
 #include "helpers/app_colors.h"
@@ -87,10 +88,10 @@ void SideBar::refreshLogo()
     QPixmap source;
     int width = kLogoWidth;
     if (m_iconsOnly) {
-        source = QPixmap(dark ? QStringLiteral(":/assets/images/logo-dark.png") : QStringLiteral(":/assets/images/logo.png"));
+        source = ResourcePicture::pixmap(dark ? QStringLiteral(":/assets/images/logo-dark.png") : QStringLiteral(":/assets/images/logo.png"));
         width = kLogoMarkSize;
     } else {
-        source = QPixmap(dark ? QStringLiteral(":/assets/images/logo-wordmark-dark.png")
+        source = ResourcePicture::pixmap(dark ? QStringLiteral(":/assets/images/logo-wordmark-dark.png")
                               : QStringLiteral(":/assets/images/logo-wordmark.png"));
     }
     QPixmap scaled = source.scaledToWidth(qRound(width * dpr), Qt::SmoothTransformation);

@@ -1,4 +1,5 @@
 #include "login_page.h"
+#include "helpers/resource_picture.h"
 
 #include "controllers/controllers_manager.h"
 #include "controllers/user_controller.h"
@@ -50,7 +51,7 @@ const QString kWordmarkDark = QStringLiteral(":/assets/images/logo-wordmark-dark
 // The wordmark artwork carries a transparent margin; cut it so the logo lines up with the fields.
 QPixmap trimmedWordmark(const QString &path, int height)
 {
-    const QImage image(path);
+    const QImage image = ResourcePicture::image(path);
     if (image.isNull())
         return {};
     int left = image.width(), right = -1, top = image.height(), bottom = -1;

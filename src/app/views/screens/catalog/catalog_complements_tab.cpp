@@ -142,9 +142,31 @@ void CatalogComplementsTab::refresh()
     const bool empty = m_groups.isEmpty() && !m_selected;
     m_empty->setVisible(empty);
     m_body->setVisible(!empty);
-    m_list->setGroups(m_groups, m_selected);
+    m_listStale = true;
+    if (isVisible())
+        buildList();
     m_nothingSelected->setVisible(!m_selected);
     applyLayout();
+}
+
+void CatalogComplementsTab::buildList()
+{
+    if (!m_listStale)
+        return;
+    m_listStale = false;
+    m_list->setGroups(m_groups, m_selected);
+}
+
+OptionGroupList *CatalogComplementsTab::list() const
+{
+    const_cast<CatalogComplementsTab *>(this)->buildList();
+    return m_list;
+}
+
+void CatalogComplementsTab::showEvent(QShowEvent *event)
+{
+    buildList();
+    QWidget::showEvent(event);
 }
 
 void CatalogComplementsTab::applyLayout()

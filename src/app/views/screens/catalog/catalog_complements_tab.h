@@ -31,7 +31,8 @@ public:
     // A fresh unsaved group with one empty option, as "Novo grupo" starts it.
     static CatalogOptionGroup newGroup();
 
-    OptionGroupList *list() const { return m_list; }
+    // The group list, its rows brought up to date first.
+    OptionGroupList *list() const;
     QWidget *leftColumn() const { return m_left; }
     QWidget *rightPanel() const { return m_right; }
     QWidget *panel() const { return m_panel; }
@@ -40,17 +41,22 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void bringPanelIntoView();
     void refresh();
     void applyLayout();
+    void buildList();
 
     bool m_editable = false;
     PanelFactory m_panelFor;
     QList<CatalogOptionGroup> m_groups;
     std::optional<CatalogOptionGroup> m_selected;
     bool m_sideBySide = true;
+    // The rows wait for the tab to be shown: a big menu's hundreds of groups cost the page's
+    // opening nothing while the products are what is on screen.
+    bool m_listStale = false;
     CatalogEmptyState *m_empty = nullptr;
     QWidget *m_body = nullptr;
     QWidget *m_left = nullptr;

@@ -17,10 +17,13 @@
 #include "views/components/orders/order_alert_button.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <malloc.h>
 
 namespace {
 constexpr int kPageMargin = 12;
+constexpr int kTrimAfterPageMs = 500;
 }
 
 HomePage::HomePage(QWidget *parent) : HomePage(true, parent) {}
@@ -139,4 +142,7 @@ void HomePage::showCurrentScreen()
     layout->addWidget(m_page);
     m_scaffold->setBody(frame);
     m_scaffold->setFloatingButton(HomePages::floatingButton(page));
+    // A page that held a big menu or report leaves much of the heap free but kept: once it is
+    // gone (it is deleted later), the free pages go back to the system.
+    QTimer::singleShot(kTrimAfterPageMs, this, [] { ::malloc_trim(0); });
 }

@@ -1,4 +1,5 @@
 #include "splash_page.h"
+#include "helpers/resource_picture.h"
 
 #include "core/log.h"
 #include "core/run_detached.h"
@@ -28,8 +29,8 @@ SplashPage::SplashPage(QWidget *parent, bool autoStart)
     auto *logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("splashLogo"));
     logo->setAccessibleName(QStringLiteral("Ridodor"));
-    const QPixmap wordmark(AppColors::isDark() ? QStringLiteral(":/assets/images/logo-wordmark-dark.png")
-                                               : QStringLiteral(":/assets/images/logo-wordmark.png"));
+    const QPixmap wordmark = ResourcePicture::pixmap(AppColors::isDark() ? QStringLiteral(":/assets/images/logo-wordmark-dark.png")
+                                                                         : QStringLiteral(":/assets/images/logo-wordmark.png"));
     const qreal ratio = devicePixelRatioF();
     QPixmap scaled = wordmark.scaledToWidth(int(280 * ratio), Qt::SmoothTransformation);
     scaled.setDevicePixelRatio(ratio);
