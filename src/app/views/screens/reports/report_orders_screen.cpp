@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -42,7 +43,21 @@ ReportOrdersScreen::ReportOrdersScreen(QWidget *parent, bool load)
 {
     Q_UNUSED(load);
     setObjectName(QStringLiteral("page_reportOrders"));
-    auto *column = new QVBoxLayout(this);
+    // The page scrolls as a whole: the filters go up out of view and the table keeps the page's
+    // full height below them, instead of a box squeezed under the filters.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("reportScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget(m_scroll);
+    body->setObjectName(QStringLiteral("reportBody"));
+    m_scroll->setWidget(body);
+    outer->addWidget(m_scroll);
+    m_scroll->viewport()->installEventFilter(this);
+    auto *column = new QVBoxLayout(body);
     column->setContentsMargins(kReportPagePadding, kReportPagePadding, kReportPagePadding, kReportPagePadding);
     column->setSpacing(16);
 
@@ -194,6 +209,22 @@ void ReportOrdersScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeFilters();
+    fitTable();
+}
+
+bool ReportOrdersScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        fitTable();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReportOrdersScreen::fitTable()
+{
+    // Once scrolled to it, the table with its tool row fills what the page shows.
+    const int shown = m_scroll->viewport()->height();
+    const int tools = m_toolRow->isVisible() ? m_toolRow->sizeHint().height() + 12 : 0;
+    m_table->setMinimumHeight(std::max(240, shown - kReportPagePadding - tools));
 }
 
 QWidget *ReportOrdersScreen::buildIncompleteBanner()
@@ -369,6 +400,7 @@ void ReportOrdersScreen::refresh()
     m_progress->setValue(std::max(0, c.exportProgress()));
     m_skeleton->setVisible(loading);
     m_table->setVisible(!loading);
+    fitTable();
     if (!loading)
         refreshTable();
 }
