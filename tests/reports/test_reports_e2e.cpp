@@ -161,7 +161,7 @@ private slots:
         QVERIFY2(pages > 0 && pages <= maxPages, qPrintable(QString::number(pages)));
 
         // A whole amount: "R$ " then groups of three and two decimals, ending there.
-        static const QRegularExpression money(QStringLiteral("R\\$\\s*-?[0-9.,]*"));
+        static const QRegularExpression money(QStringLiteral("R\\$\\s*-?[0-9.]*(,[0-9]*)?"));
         static const QRegularExpression whole(QStringLiteral("^R\\$ -?[0-9]{1,3}(\\.[0-9]{3})*,[0-9]{2}$"));
         static const QRegularExpression row(QStringLiteral("^\\s*[A-Z]?[0-9]+\\s+[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}"));
         for (const int page : {1, 2, pages}) {
@@ -185,6 +185,30 @@ private slots:
                 QVERIFY2(compact.contains(AppPrices::centsToString(controller.totals().total)), qPrintable(text));
             }
         }
+    }
+
+    // The two reports of one month: the orders report's sum without the cancelled orders is the
+    // analytic report's revenue, and the orders report says so next to its total.
+    void bothReportsAgreeOnRevenue()
+    {
+        AppWindow window;
+        signIn();
+        const QDate today = QDate::currentDate();
+        ReportFilters f;
+        f.startDate = QDate(today.year(), today.month(), 1).addMonths(-1);
+        f.endDate = f.startDate.addMonths(1).addDays(-1);
+        ReportController controller;
+        TestTasks::run(controller.doGetOrdersReport(f), 60000);
+        TestTasks::run(controller.doGetAnalyticReport(f.endDate, f.startDate), 60000);
+        QVERIFY(controller.analyticReport().has_value());
+        const ReportTotals &t = controller.totals();
+        QVERIFY(t.cancelledCount > 0);
+        const AnalyticReport &a = *controller.analyticReport();
+        QCOMPARE(a.summary.totalOrders, t.count);
+        QCOMPARE(qint64(std::llround(a.summary.totalRevenue * 100)), t.total - t.cancelledTotal);
+        const QString note = ReportTotalsRow::includesNote(t);
+        QVERIFY2(note.contains(AppPrices::doubleToString(a.summary.totalRevenue)), qPrintable(note));
+        QVERIFY2(note.contains(QStringLiteral("%1 cancelado(s)").arg(t.cancelledCount)), qPrintable(note));
     }
 
     void analyticOfTheSamePeriod()

@@ -74,7 +74,7 @@ public:
         : m_writer(writer), m_painter(painter), m_input(input),
           m_regular(reportPdfFont(8, false)), m_bold(reportPdfFont(8, true)), m_header(reportPdfFont(8, true)),
           m_regularMetrics(m_regular, &writer), m_boldMetrics(m_bold, &writer), m_headerMetrics(m_header, &writer),
-          m_totals(ReportTotalsRow::build(input.columns, ReportTotals::of(input.orders), input.partial))
+          m_sums(ReportTotals::of(input.orders)), m_totals(ReportTotalsRow::build(input.columns, m_sums, input.partial))
     {
         const QSizeF page = QPageSize(QPageSize::A4).sizePoints().transposed();
         m_width = page.width() - 2 * kReportPdfMargin;
@@ -182,6 +182,16 @@ public:
                 m_painter.drawText(cellRect(row.span + i, 1, height),
                                    cellAlign(row.span + i) | Qt::AlignVCenter | Qt::TextSingleLine, row.cells[i]);
         m_y += height;
+        // What the sums include, under them.
+        const double noteHeight = lineHeight() + 2 * kReportPdfCellPad;
+        if (m_y + noteHeight > m_bottom) {
+            m_writer.newPage();
+            m_y = kReportPdfMargin;
+        }
+        m_painter.setFont(m_regular);
+        m_painter.drawText(reportPdfDev(QRectF(kReportPdfMargin + kReportPdfCellPad, m_y, m_width - 2 * kReportPdfCellPad, noteHeight)),
+                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ReportTotalsRow::includesNote(m_sums));
+        m_y += noteHeight;
     }
 
 private:
@@ -342,6 +352,7 @@ private:
     const ReportPdf::Input &m_input;
     QFont m_regular, m_bold, m_header;
     QFontMetricsF m_regularMetrics, m_boldMetrics, m_headerMetrics;
+    ReportTotals m_sums;
     ReportTotalsRow m_totals;
     QList<double> m_columnX, m_columnW;
     double m_width = 0;

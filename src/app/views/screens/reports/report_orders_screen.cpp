@@ -90,6 +90,11 @@ ReportOrdersScreen::ReportOrdersScreen(QWidget *parent, bool load)
     content->addWidget(m_skeleton, 0, Qt::AlignLeft | Qt::AlignTop);
     m_table = new ReportTable(m_content);
     content->addWidget(m_table, 1, Qt::AlignLeft);
+    m_totalsNote = new QLabel(m_content);
+    m_totalsNote->setObjectName(QStringLiteral("reportTotalsNote"));
+    m_totalsNote->setWordWrap(true);
+    AppStyles::caption().applyTo(m_totalsNote);
+    content->addWidget(m_totalsNote);
     m_stack->addWidget(m_initial);
     m_stack->addWidget(m_content);
     m_stack->addWidget(m_notFound);
@@ -223,7 +228,9 @@ void ReportOrdersScreen::fitTable()
 {
     // Once scrolled to it, the table with its tool row fills what the page shows.
     const int shown = m_scroll->viewport()->height();
-    const int tools = m_toolRow->isVisible() ? m_toolRow->sizeHint().height() + 12 : 0;
+    int tools = m_toolRow->isVisible() ? m_toolRow->sizeHint().height() + 12 : 0;
+    if (m_totalsNote->isVisibleTo(this))
+        tools += m_totalsNote->sizeHint().height() + 12;
     m_table->setMinimumHeight(std::max(240, shown - kReportPagePadding - tools));
 }
 
@@ -409,4 +416,6 @@ void ReportOrdersScreen::refreshTable()
 {
     const ReportController &c = *m_controller;
     m_table->setReport(c.orders(), c.totals(), c.shownColumns(), !c.orders().isEmpty(), c.incomplete());
+    m_totalsNote->setText(ReportTotalsRow::includesNote(c.totals()));
+    m_totalsNote->setVisible(!c.orders().isEmpty());
 }

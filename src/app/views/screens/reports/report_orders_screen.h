@@ -81,6 +81,7 @@ private:
     QWidget *m_content = nullptr;
     QWidget *m_toolRow = nullptr;
     QScrollArea *m_scroll = nullptr;
+    QLabel *m_totalsNote = nullptr;
     CustomButton *m_export = nullptr;
     CustomButton *m_columns = nullptr;
     QProgressBar *m_progress = nullptr;
