@@ -1,6 +1,7 @@
 #include "test_registry.h"
 #include "controllers/controllers_manager.h"
 #include "fake_http_server.h"
+#include "helpers/app_colors.h"
 #include "helpers/app_settings.h"
 #include "helpers/navigator.h"
 #include "repositories/global_state.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMainWindow>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -41,6 +43,25 @@ std::shared_ptr<User> makeUser(const QByteArray &json)
 const QByteArray kOwner =
     R"({"id":1,"name":"Marina Costa","email":"m@c.com","role":"user","api_token":"t",
         "providers":[{"id":3,"provider":"ifood","status":"expired"}]})";
+
+// The colours a page's widgets were given when built: their own text colours and the colours
+// named in their own style sheets.
+struct PageColours {
+    QSet<QRgb> texts;
+    QString sheets;
+};
+PageColours pageColours(QWidget *body)
+{
+    PageColours out;
+    for (QWidget *w : body->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(body))
+            continue;
+        if (w->testAttribute(Qt::WA_SetPalette))
+            out.texts.insert(w->palette().color(QPalette::WindowText).rgb());
+        out.sheets += w->styleSheet().toLower();
+    }
+    return out;
+}
 
 QStringList entryNames(QWidget *root)
 {
@@ -329,6 +350,46 @@ private slots:
         m_navigator->replaceAll(new QWidget());
         QTRY_VERIFY(!m_window.findChild<UserMenu *>());
         themeMode().setValue(ThemeMode::light);
+    }
+
+    // Switching the theme with a page open: the page shown takes the new colours at once, with
+    // none of the old theme's text or surface colours left behind.
+    void themeSwitchRestylesTheOpenPage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("board") << int(PagesEnum::orders);
+        QTest::newRow("orders report") << int(PagesEnum::reportOrders);
+        QTest::newRow("team") << int(PagesEnum::teams);
+        QTest::newRow("connections") << int(PagesEnum::providers);
+    }
+    void themeSwitchRestylesTheOpenPage()
+    {
+        QFETCH(int, page);
+        scriptServer("{}");
+        m_server.onJson("GET", "/api/team", 200, R"({"data":[]})");
+        m_server.onJson("GET", "/api/roles", 200, R"({"data":[]})");
+        themeMode().setValue(ThemeMode::light);
+        AppColors::setDark(false);
+        auto *home = openHome(kOwner);
+        AppSettings::navigateTo(static_cast<PagesEnum::Value>(page));
+        QTest::qWait(50);
+        const QString lightText = AppColors::css(AppColors::input());
+        const QStringList lightSurfaces{AppColors::css(AppColors::surface()), AppColors::css(AppColors::border()),
+                                        AppColors::css(AppColors::surfaceVariant())};
+        const PageColours light = pageColours(home->scaffold()->body());
+        QVERIFY(light.texts.contains(AppColors::input().rgb()));
+
+        themeMode().setValue(ThemeMode::dark);
+        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(AppColors::isDark());
+        const PageColours dark = pageColours(home->scaffold()->body());
+        QVERIFY(dark.texts.contains(AppColors::input().rgb()));
+        QVERIFY2(!dark.texts.contains(QColor(lightText).rgb()), qPrintable(lightText));
+        for (const QString &surface : lightSurfaces)
+            QVERIFY2(!dark.sheets.contains(surface.toLower()), qPrintable(surface));
+        themeMode().setValue(ThemeMode::light);
+        QTRY_VERIFY(!AppColors::isDark());
     }
 
     void signOutFromTheMenu()
