@@ -1,5 +1,7 @@
 #include "test_registry.h"
 #include "controllers/controllers_manager.h"
+#include "controllers/order_intake.h"
+#include "controllers/report_controller.h"
 #include "fake_http_server.h"
 #include "helpers/app_colors.h"
 #include "helpers/app_settings.h"
@@ -27,6 +29,8 @@
 #include "views/sign_out.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QMainWindow>
 #include <QSet>
@@ -416,6 +420,83 @@ private slots:
         QVERIFY(!TestTasks::run(LocalStorage::instance().read(QStringLiteral("user"))));
         QVERIFY(!settings().value().supportUrl);
         // The splash finds nobody and moves on to sign-in.
+        QTRY_VERIFY(qobject_cast<LoginPage *>(m_navigator->currentPage()));
+    }
+
+    // One account's state never reaches the next: every process-wide value is dirtied as a day of
+    // work would, then signing out must bring each back to what the program starts with. The
+    // list is checked against the accessors the global state declares, so a new one without a
+    // row here fails this test until its reset is written and checked.
+    void signOutLeavesNothingOfTheAccount()
+    {
+        struct Global {
+            QString name;
+            std::function<void()> dirty;
+            std::function<bool()> fresh;
+        };
+        const PackageInfo package = device().value().packageInfo;
+        const ThemeMode theme = themeMode().value();
+        const QList<Global> globals{
+            {QStringLiteral("currentUser"), [] { TestTasks::run(UserRepository::setUserData(makeUser(kOwner))); },
+             [] { return !currentUser().value(); }},
+            {QStringLiteral("settings"), [] {
+                 Setting s;
+                 s.supportUrl = QUrl(QStringLiteral("https://ajuda.example.com"));
+                 settings().setValue(s);
+             }, [] { return !settings().value().supportUrl; }},
+            {QStringLiteral("device"), [] {
+                 Device d = device().value();
+                 d.token = QStringLiteral("link-da-joana");
+                 d.openAddProvider = true;
+                 device().setValue(d);
+             }, [package] {
+                 return !device().value().token && !device().value().openAddProvider
+                     && device().value().packageInfo.version == package.version;
+             }},
+            {QStringLiteral("storefrontStatus"),
+             [] { storefrontStatus().setValue(StorefrontStatus::fromJson(Json{{"no_ar", false}, {"faltam", 3}})); },
+             [] { return !storefrontStatus().value().has_value(); }},
+            // The theme is the computer's choice, not the account's: it stays.
+            {QStringLiteral("themeMode"), [theme] { themeMode().setValue(theme); }, [theme] { return themeMode().value() == theme; }},
+            {QStringLiteral("ordersQueue"), [] { ordersQueue().setValue({Order{}}); }, [] { return ordersQueue().value().isEmpty(); }},
+            {QStringLiteral("eventsQueue"), [] { eventsQueue().setValue({Event{}}); }, [] { return eventsQueue().value().isEmpty(); }},
+            {QStringLiteral("ordersToShow"), [] { ordersToShow() = {42}; }, [] { return ordersToShow().isEmpty(); }},
+            {QStringLiteral("orderPopupOpen"), [] { orderPopupOpen() = true; }, [] { return !orderPopupOpen(); }},
+            {QStringLiteral("homeScreenActive"), [] { homeScreenActive() = true; }, [] { return !homeScreenActive(); }},
+            {QStringLiteral("pollingTimer"), [] { pollingTimer() = new PeriodicTimer(std::chrono::hours(1), [] {}); },
+             [] { return !pollingTimer(); }},
+            {QStringLiteral("providersRefreshTimer"), [] { providersRefreshTimer() = new PeriodicTimer(std::chrono::hours(1), [] {}); },
+             [] { return !providersRefreshTimer(); }},
+            {QStringLiteral("heartbeatTimer"), [] { heartbeatTimer() = new PeriodicTimer(std::chrono::hours(1), [] {}); },
+             [] { return !heartbeatTimer(); }},
+        };
+
+        QFile header(QStringLiteral(RIDODOR_GLOBAL_STATE_HEADER));
+        QVERIFY(header.open(QIODevice::ReadOnly));
+        QStringList declared;
+        static const QRegularExpression accessor(QStringLiteral("^\\S.*&(\\w+)\\(\\);"));
+        for (const QString &line : QString::fromUtf8(header.readAll()).split(QLatin1Char('\n')))
+            if (const auto m = accessor.match(line); m.hasMatch())
+                declared << m.captured(1);
+        QStringList covered;
+        for (const Global &g : globals)
+            covered << g.name;
+        QCOMPARE(covered, declared);
+
+        auto *home = new HomePage();
+        m_navigator->replaceAll(home);
+        QTRY_VERIFY(home->isVisible());
+        for (const Global &g : globals)
+            g.dirty();
+        const auto reports = ReportController::instance();
+        QVERIFY(currentUser().value());
+
+        TestTasks::run(signOut());
+        for (const Global &g : globals)
+            QVERIFY2(g.fresh(), qPrintable(g.name));
+        // The page controllers of the account went too, and its intake stopped.
+        QVERIFY(ReportController::instance() != reports);
+        QVERIFY(!OrderIntake::instance().armedDelay());
         QTRY_VERIFY(qobject_cast<LoginPage *>(m_navigator->currentPage()));
     }
 
