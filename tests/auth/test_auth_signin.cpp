@@ -179,14 +179,21 @@ private slots:
         QCOMPARE(text(bodyOf(sent.first())), QStringLiteral(R"({"email":"marta@cantina.com.br","password":"segredo1"})"));
     }
 
+    void signUpSendsTheNewAccountTrimmed_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::newRow("as typed") << QStringLiteral("marta@cantina.com.br");
+        QTest::newRow("pasted with blanks") << QStringLiteral("  marta@cantina.com.br \t");
+    }
     void signUpSendsTheNewAccountTrimmed()
     {
+        QFETCH(QString, email);
         m_server.onJson("POST", "/api/register", 201, kOwner);
         LoginPage *page = m_window->openLogin();
         visibleButton(page, QStringLiteral("Ainda não tem conta? Cadastre-se"))->click();
         QTRY_VERIFY(!page->isSwitchingTabs());
         type(page, "signUpName", QStringLiteral("  Marta Souza "));
-        type(page, "signUpEmail", QStringLiteral("marta@cantina.com.br"));
+        type(page, "signUpEmail", email);
         type(page, "signUpPassword", QStringLiteral("segredo1"));
         type(page, "signUpConfirmation", QStringLiteral("segredo1"));
         visibleButton(page, QStringLiteral("Criar conta"))->click();

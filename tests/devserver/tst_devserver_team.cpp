@@ -2,6 +2,7 @@
 #include "test_registry.h"
 #include "devserver_process.h"
 
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -115,6 +116,38 @@ private slots:
                                               {{"authorization", "Bearer " + m_owner.toUtf8()}, {"content-type", "application/json"}});
         QCOMPARE(removed.status, 200);
         JCOMPARE(removed.json["data"]["users"].size(), Json(1));
+    }
+
+    // Two invitations: two people, each with an id of their own, and each moved and removed alone.
+    void everyInviteeHasTheirOwnId()
+    {
+        const auto teams = m_server.get("/api/teams", m_owner);
+        const int teamId = teams.json["data"][0]["id"].get<int>();
+        const QString members = QStringLiteral("/api/teams/%1/members").arg(teamId);
+        QList<int> ids;
+        for (const char *email : {"dani@cantina.com.br", "edu@cantina.com.br"}) {
+            const auto added = m_server.json("POST", members, {{"name", "Pessoa"}, {"email", email}, {"role_id", 7}}, m_owner);
+            QCOMPARE(added.status, 201);
+            for (const Json &u : added.json["data"]["users"])
+                if (u["email"] == email)
+                    ids << u["id"].get<int>();
+        }
+        QCOMPARE(ids.size(), 2);
+        QVERIFY(ids[0] > 0 && ids[1] > 0 && ids[0] != ids[1]);
+        const auto before = m_server.get("/api/teams", m_owner).json["data"][0]["users"];
+        QSet<int> all;
+        for (const Json &u : before)
+            all.insert(u["id"].get<int>());
+        QCOMPARE(all.size(), int(before.size()));
+
+        const auto removed = m_server.request("DELETE", members, jsonBytes({{"user_id", ids[0]}}),
+                                              {{"authorization", "Bearer " + m_owner.toUtf8()}, {"content-type", "application/json"}});
+        QCOMPARE(removed.status, 200);
+        QStringList left;
+        for (const Json &u : removed.json["data"]["users"])
+            left << QString::fromStdString(u["email"].get<std::string>());
+        QVERIFY(!left.contains(QStringLiteral("dani@cantina.com.br")));
+        QVERIFY(left.contains(QStringLiteral("edu@cantina.com.br")));
     }
 
     void resetCodesExpireAfterTooManyWrongTries()

@@ -31,6 +31,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include "views/components/orders/storefront_banner.h"
+
 #include <QTest>
 #include <QUuid>
 
@@ -131,6 +133,12 @@ private slots:
         QVERIFY(TrainingSession::instance().isActive());
         QVERIFY(TrainingMode::active());
         QVERIFY(band->isVisible());
+        // The pretend store has no storefront to finish: no "Faltam N passos" banner on its board,
+        // even when a status says so.
+        storefrontStatus().setValue(StorefrontStatus::fromJson(Json{{"no_ar", false}}));
+        QTest::qWait(20);
+        for (auto *banner : currentPage()->findChildren<StorefrontBanner *>())
+            QVERIFY(!banner->isVisible());
         QCOMPARE(band->findChild<QLabel *>(QStringLiteral("trainingBandText"))->text(),
                  QStringLiteral("Modo treino — nenhum pedido é real"));
         const qint64 simulator = TrainingSession::instance().simulatorPid();

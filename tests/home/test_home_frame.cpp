@@ -3,7 +3,10 @@
 #include "core/errors.h"
 #include "core/method_channel.h"
 #include "helpers/app_exit.h"
+#include "controllers/order_intake.h"
+#include "controllers/report_controller.h"
 #include "fake_http_server.h"
+#include "helpers/app_colors.h"
 #include "helpers/app_settings.h"
 #include "helpers/navigator.h"
 #include "repositories/global_state.h"
@@ -31,8 +34,11 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QVariantMap>
+#include <QFile>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QMainWindow>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -46,6 +52,25 @@ std::shared_ptr<User> makeUser(const QByteArray &json)
 const QByteArray kOwner =
     R"({"id":1,"name":"Marina Costa","email":"m@c.com","role":"user","api_token":"t",
         "providers":[{"id":3,"provider":"ifood","status":"expired"}]})";
+
+// The colours a page's widgets were given when built: their own text colours and the colours
+// named in their own style sheets.
+struct PageColours {
+    QSet<QRgb> texts;
+    QString sheets;
+};
+PageColours pageColours(QWidget *body)
+{
+    PageColours out;
+    for (QWidget *w : body->findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(body))
+            continue;
+        if (w->testAttribute(Qt::WA_SetPalette))
+            out.texts.insert(w->palette().color(QPalette::WindowText).rgb());
+        out.sheets += w->styleSheet().toLower();
+    }
+    return out;
+}
 
 QStringList entryNames(QWidget *root)
 {
@@ -336,6 +361,46 @@ private slots:
         themeMode().setValue(ThemeMode::light);
     }
 
+    // Switching the theme with a page open: the page shown takes the new colours at once, with
+    // none of the old theme's text or surface colours left behind.
+    void themeSwitchRestylesTheOpenPage_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("board") << int(PagesEnum::orders);
+        QTest::newRow("orders report") << int(PagesEnum::reportOrders);
+        QTest::newRow("team") << int(PagesEnum::teams);
+        QTest::newRow("connections") << int(PagesEnum::providers);
+    }
+    void themeSwitchRestylesTheOpenPage()
+    {
+        QFETCH(int, page);
+        scriptServer("{}");
+        m_server.onJson("GET", "/api/team", 200, R"({"data":[]})");
+        m_server.onJson("GET", "/api/roles", 200, R"({"data":[]})");
+        themeMode().setValue(ThemeMode::light);
+        AppColors::setDark(false);
+        auto *home = openHome(kOwner);
+        AppSettings::navigateTo(static_cast<PagesEnum::Value>(page));
+        QTest::qWait(50);
+        const QString lightText = AppColors::css(AppColors::input());
+        const QStringList lightSurfaces{AppColors::css(AppColors::surface()), AppColors::css(AppColors::border()),
+                                        AppColors::css(AppColors::surfaceVariant())};
+        const PageColours light = pageColours(home->scaffold()->body());
+        QVERIFY(light.texts.contains(AppColors::input().rgb()));
+
+        themeMode().setValue(ThemeMode::dark);
+        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(AppColors::isDark());
+        const PageColours dark = pageColours(home->scaffold()->body());
+        QVERIFY(dark.texts.contains(AppColors::input().rgb()));
+        QVERIFY2(!dark.texts.contains(QColor(lightText).rgb()), qPrintable(lightText));
+        for (const QString &surface : lightSurfaces)
+            QVERIFY2(!dark.sheets.contains(surface.toLower()), qPrintable(surface));
+        themeMode().setValue(ThemeMode::light);
+        QTRY_VERIFY(!AppColors::isDark());
+    }
+
     void signOutFromTheMenu()
     {
         auto user = makeUser(kOwner);
@@ -405,6 +470,83 @@ private slots:
         QTRY_VERIFY(!m_window.findChild<UserMenu *>());
         AppExit::setHandler({});
         host->setMethodCallHandler({});
+    }
+
+    // One account's state never reaches the next: every process-wide value is dirtied as a day of
+    // work would, then signing out must bring each back to what the program starts with. The
+    // list is checked against the accessors the global state declares, so a new one without a
+    // row here fails this test until its reset is written and checked.
+    void signOutLeavesNothingOfTheAccount()
+    {
+        struct Global {
+            QString name;
+            std::function<void()> dirty;
+            std::function<bool()> fresh;
+        };
+        const PackageInfo package = device().value().packageInfo;
+        const ThemeMode theme = themeMode().value();
+        const QList<Global> globals{
+            {QStringLiteral("currentUser"), [] { TestTasks::run(UserRepository::setUserData(makeUser(kOwner))); },
+             [] { return !currentUser().value(); }},
+            {QStringLiteral("settings"), [] {
+                 Setting s;
+                 s.supportUrl = QUrl(QStringLiteral("https://ajuda.example.com"));
+                 settings().setValue(s);
+             }, [] { return !settings().value().supportUrl; }},
+            {QStringLiteral("device"), [] {
+                 Device d = device().value();
+                 d.token = QStringLiteral("link-da-joana");
+                 d.openAddProvider = true;
+                 device().setValue(d);
+             }, [package] {
+                 return !device().value().token && !device().value().openAddProvider
+                     && device().value().packageInfo.version == package.version;
+             }},
+            {QStringLiteral("storefrontStatus"),
+             [] { storefrontStatus().setValue(StorefrontStatus::fromJson(Json{{"no_ar", false}, {"faltam", 3}})); },
+             [] { return !storefrontStatus().value().has_value(); }},
+            // The theme is the computer's choice, not the account's: it stays.
+            {QStringLiteral("themeMode"), [theme] { themeMode().setValue(theme); }, [theme] { return themeMode().value() == theme; }},
+            {QStringLiteral("ordersQueue"), [] { ordersQueue().setValue({Order{}}); }, [] { return ordersQueue().value().isEmpty(); }},
+            {QStringLiteral("eventsQueue"), [] { eventsQueue().setValue({Event{}}); }, [] { return eventsQueue().value().isEmpty(); }},
+            {QStringLiteral("ordersToShow"), [] { ordersToShow() = {42}; }, [] { return ordersToShow().isEmpty(); }},
+            {QStringLiteral("orderPopupOpen"), [] { orderPopupOpen() = true; }, [] { return !orderPopupOpen(); }},
+            {QStringLiteral("homeScreenActive"), [] { homeScreenActive() = true; }, [] { return !homeScreenActive(); }},
+            {QStringLiteral("pollingTimer"), [] { pollingTimer() = new PeriodicTimer(std::chrono::hours(1), [] {}); },
+             [] { return !pollingTimer(); }},
+            {QStringLiteral("providersRefreshTimer"), [] { providersRefreshTimer() = new PeriodicTimer(std::chrono::hours(1), [] {}); },
+             [] { return !providersRefreshTimer(); }},
+            {QStringLiteral("heartbeatTimer"), [] { heartbeatTimer() = new PeriodicTimer(std::chrono::hours(1), [] {}); },
+             [] { return !heartbeatTimer(); }},
+        };
+
+        QFile header(QStringLiteral(RIDODOR_GLOBAL_STATE_HEADER));
+        QVERIFY(header.open(QIODevice::ReadOnly));
+        QStringList declared;
+        static const QRegularExpression accessor(QStringLiteral("^\\S.*&(\\w+)\\(\\);"));
+        for (const QString &line : QString::fromUtf8(header.readAll()).split(QLatin1Char('\n')))
+            if (const auto m = accessor.match(line); m.hasMatch())
+                declared << m.captured(1);
+        QStringList covered;
+        for (const Global &g : globals)
+            covered << g.name;
+        QCOMPARE(covered, declared);
+
+        auto *home = new HomePage();
+        m_navigator->replaceAll(home);
+        QTRY_VERIFY(home->isVisible());
+        for (const Global &g : globals)
+            g.dirty();
+        const auto reports = ReportController::instance();
+        QVERIFY(currentUser().value());
+
+        TestTasks::run(signOut());
+        for (const Global &g : globals)
+            QVERIFY2(g.fresh(), qPrintable(g.name));
+        // The page controllers of the account went too, and its intake stopped.
+        QVERIFY(ReportController::instance() != reports);
+        QVERIFY(!OrderIntake::instance().armedDelay());
+        QTRY_VERIFY(qobject_cast<LoginPage *>(m_navigator->currentPage()));
     }
 
     void signOutThatCannotForgetTheUserKeepsTheSession()

@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "controllers/session_clear.h"
 #include "intake_fixture.h"
 #include "core/app_paths.h"
 #include "helpers/app_toasts.h"
@@ -319,9 +320,12 @@ private slots:
         QTest::qWait(int(Timing::scaled(50s).count()));
         QVERIFY2(passes.size() <= 12, qPrintable(QString::number(passes.size())));
 
-        currentUser().setValue(nullptr);
+        // Sign-out as the session clear does it for the intake of this sign-in.
+        intake.stop();
+        resetSessionState();
         QVERIFY(!intake.loopRunning());
         QVERIFY(!intake.armedDelay());
+        QVERIFY(!pollingTimer() && !providersRefreshTimer() && !heartbeatTimer());
         passes.clear();
         QTest::qWait(int(Timing::scaled(20s).count()));
         QCOMPARE(passes.size(), 0);
@@ -329,6 +333,7 @@ private slots:
         signIn({m_dm});
         intake.start(recorder.hooks());
         QVERIFY(intake.loopRunning());
+        QVERIFY(pollingTimer() && pollingTimer() != polling);
         QTRY_VERIFY(intake.armedDelay());
     }
 
@@ -427,7 +432,7 @@ private slots:
         QFETCH(QStringList, ids);
         // This case drives every poll itself: the polling timer an earlier case left running
         // (its clean-up only drops the user) goes with a real sign-out.
-        TestTasks::run(UserRepository::setUserData(nullptr));
+        TestTasks::run(clearSession());
         auto polled = connection(10, ProviderEnum(ProviderEnum::Value(marketplace)), QStringLiteral("at"),
                                  pinnedNow().addSecs(3600));
         polled->shouldPoll = true;

@@ -10,6 +10,7 @@
 #include "repositories/local_storage.h"
 #include "repositories/user_repository.h"
 #include "run_task.h"
+#include "helpers/app_colors.h"
 #include "test_env.h"
 #include "views/components/inputs/custom_text_field.h"
 #include "views/screens/auth/password_reset_page.h"
@@ -231,6 +232,20 @@ private slots:
         QTRY_COMPARE(heading(), QStringLiteral("Crie uma senha nova"));
     }
 
+    // Pixels of the button close to the accent colour (its text, when it can be clicked).
+    static int accentPixels(QWidget *button)
+    {
+        const QImage image = button->grab().toImage();
+        const QColor accent = AppColors::primary();
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) + std::abs(c.blue() - accent.blue()) < 60;
+            }
+        return n;
+    }
+
     void cooldownCountsDownEverySecond()
     {
         Timing::setScale(0.01);
@@ -240,7 +255,10 @@ private slots:
         auto *resend = button("passwordResetResend");
         QVERIFY(!resend->isEnabled());
         QVERIFY(resend->text().startsWith(QStringLiteral("Reenviar código em ")));
+        // Drawn as out of reach while it waits: none of the accent of a link that can be clicked.
+        QCOMPARE(accentPixels(resend), 0);
         QTRY_COMPARE_WITH_TIMEOUT(controller()->cooldown.value(), 0, 5000);
+        QTRY_VERIFY(accentPixels(resend) > 0);
         QList<int> expected;
         for (int s = 60; s >= 0; --s)
             expected << s;

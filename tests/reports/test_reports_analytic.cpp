@@ -74,9 +74,10 @@ private slots:
     {
         QTest::addColumn<double>("growth");
         QTest::addColumn<QString>("text");
-        QTest::newRow("negative") << -3.456 << "-3.46%";
-        QTest::newRow("zero gets a plus") << 0.0 << "+0.00%";
-        QTest::newRow("positive") << 12.5 << "+12.50%";
+        QTest::newRow("negative") << -3.456 << "-3,46%";
+        QTest::newRow("zero gets a plus") << 0.0 << "+0,00%";
+        QTest::newRow("positive") << 12.5 << "+12,50%";
+        QTest::newRow("thousands grouped") << 1234.5 << "+1.234,50%";
     }
     void math()
     {
@@ -144,10 +145,10 @@ private slots:
         QStringList values;
         for (auto *card : report->findChildren<AnalyticSummaryCard *>())
             values << card->value();
-        QCOMPARE(values, (QStringList{"40", "R$ 2.000,50", "R$ 50,01", "R$ 120,00", "R$ 30,25", "R$ 9,90", "25.00%"}));
+        QCOMPARE(values, (QStringList{"40", "R$ 2.000,50", "R$ 50,01", "R$ 120,00", "R$ 30,25", "R$ 9,90", "25,00%"}));
 
         QVERIFY(report->findChild<QWidget *>(QStringLiteral("analyticComparison")));
-        QCOMPARE(analyticTexts(report, QStringLiteral("analyticGrowthText")), (QStringList{"-3.46%", "+0.00%"}));
+        QCOMPARE(analyticTexts(report, QStringLiteral("analyticGrowthText")), (QStringList{"-3,46%", "+0,00%"}));
 
         // The payment shares come from the revenues, not from the backend's percentage.
         auto *payment = report->findChild<AnalyticBarCard *>(QStringLiteral("analyticPaymentCard"));
@@ -156,8 +157,8 @@ private slots:
         QStringList paymentTexts;
         for (QLabel *l : payment->findChildren<QLabel *>())
             paymentTexts << l->text();
-        QVERIFY(paymentTexts.contains(QStringLiteral("R$ 300,00 (75.0%)")));
-        QVERIFY(paymentTexts.contains(QStringLiteral("R$ 100,00 (25.0%)")));
+        QVERIFY(paymentTexts.contains(QStringLiteral("R$ 300,00 (75,0%)")));
+        QVERIFY(paymentTexts.contains(QStringLiteral("R$ 100,00 (25,0%)")));
         QVERIFY(paymentTexts.contains(QStringLiteral("1 pedido")));
         QVERIFY(paymentTexts.contains(QStringLiteral("3 pedidos")));
 
@@ -166,7 +167,7 @@ private slots:
         for (QLabel *l : report->findChildren<QLabel *>())
             all << l->text();
         QVERIFY(all.contains(QStringLiteral("balcao_x")));
-        QVERIFY(all.contains(QStringLiteral("25 (62.5%)")));
+        QVERIFY(all.contains(QStringLiteral("25 (62,5%)")));
         QCOMPARE(report->findChildren<QLabel *>(QStringLiteral("analyticCustomerProvider")).size(), 1);
 
         auto *daily = report->findChild<AnalyticStrip *>(QStringLiteral("analyticDaily"));

@@ -3,10 +3,15 @@
 #include "controllers/report_controller.h"
 #include "devserver_process.h"
 #include "models/user.h"
+#include "printing/report_pdf.h"
+#include "helpers/app_prices.h"
 #include "repositories/global_state.h"
 #include "run_task.h"
 #include "test_env.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
@@ -40,6 +45,23 @@ class TestReportsE2e : public QObject
                 break;
         }
         return e;
+    }
+
+    static QString run(const QString &program, const QStringList &arguments)
+    {
+        QProcess p;
+        p.start(program, arguments);
+        if (!p.waitForFinished(60000))
+            return {};
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    void signIn()
+    {
+        auto user = std::make_shared<User>(User::fromJson(Json{{"id", 1}, {"name", "Marta"}, {"email", "marta@cantinadamarta.com.br"},
+                                                               {"api_token", m_server.ownerToken().toStdString()}, {"role", "user"}}));
+        user->authenticated = true;
+        currentUser().setValue(user);
     }
 
 private slots:
@@ -90,6 +112,103 @@ private slots:
         QCOMPARE(controller.totals().deliveryFee, qint64(e.fees));
         // The client went through the backend's pages, 50 at a time.
         QVERIFY(controller.pagesFetched() >= e.count / 50);
+    }
+
+    // Everything the devserver holds (its history and the live orders) in one PDF, with the
+    // columns a new report shows and with every column: a page holds many rows and every amount
+    // reads back whole, on the first pages and on the last with the totals.
+    void wholeHistoryInAReadablePdf_data()
+    {
+        QTest::addColumn<bool>("allColumns");
+        QTest::addColumn<int>("maxPages");
+        QTest::addColumn<int>("minRows"); // on every page but the last
+        QTest::newRow("default columns") << false << 70 << 25;
+        // Twelve columns make a smaller type and two-line names, still far from a row a line.
+        QTest::newRow("every column") << true << 100 << 15;
+    }
+    void wholeHistoryInAReadablePdf()
+    {
+        QFETCH(bool, allColumns);
+        QFETCH(int, maxPages);
+        QFETCH(int, minRows);
+        QCOMPARE(ReportPdf::loadFonts(), QString());
+        AppWindow window;
+        signIn();
+        ReportFilters f;
+        f.endDate = QDate::currentDate();
+        f.startDate = f.endDate.addDays(-200);
+        ReportController controller;
+        TestTasks::run(controller.doGetOrdersReport(f), 120000);
+        QVERIFY(controller.orders().size() > 1500);
+
+        ReportPdf::Input input;
+        input.orders = controller.orders();
+        input.columns = allColumns ? ReportColumn::all() : ReportColumn::visible(ReportColumn::defaultHidden());
+        input.filters = f;
+        input.logo = ReportPdf::logo();
+        const ReportPdf::Result result = ReportPdf::build(input);
+        QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("historico.pdf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(result.pdf);
+        file.close();
+
+        int pages = 0;
+        for (const QString &line : run(QStringLiteral("pdfinfo"), {file.fileName()}).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("Pages:")))
+                pages = line.mid(6).trimmed().toInt();
+        QVERIFY2(pages > 0 && pages <= maxPages, qPrintable(QString::number(pages)));
+
+        // A whole amount: "R$ " then groups of three and two decimals, ending there.
+        static const QRegularExpression money(QStringLiteral("R\\$\\s*-?[0-9.]*(,[0-9]*)?"));
+        static const QRegularExpression whole(QStringLiteral("^R\\$ -?[0-9]{1,3}(\\.[0-9]{3})*,[0-9]{2}$"));
+        static const QRegularExpression row(QStringLiteral("^\\s*[A-Z]?[0-9]+\\s+[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}"));
+        for (const int page : {1, 2, pages}) {
+            const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                                                   QStringLiteral("-l"), QString::number(page), file.fileName(),
+                                                                   QStringLiteral("-")});
+            QVERIFY(!text.isEmpty());
+            int rows = 0;
+            for (const QString &line : text.split(QLatin1Char('\n'))) {
+                rows += row.match(line).hasMatch() ? 1 : 0;
+                for (auto it = money.globalMatch(line); it.hasNext();) {
+                    const QString amount = it.next().captured().trimmed();
+                    QVERIFY2(whole.match(amount).hasMatch(), qPrintable(QStringLiteral("page %1: \"%2\" in: %3").arg(page).arg(amount, line)));
+                }
+            }
+            if (page < pages)
+                QVERIFY2(rows >= minRows, qPrintable(QStringLiteral("page %1 holds %2 rows:\n%3").arg(page).arg(rows).arg(text)));
+            if (page == pages) {
+                const QString compact = QString(text).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+                QVERIFY2(compact.contains(QStringLiteral("Total: %1 pedidos").arg(controller.orders().size())), qPrintable(text));
+                QVERIFY2(compact.contains(AppPrices::centsToString(controller.totals().total)), qPrintable(text));
+            }
+        }
+    }
+
+    // The two reports of one month: the orders report's sum without the cancelled orders is the
+    // analytic report's revenue, and the orders report says so next to its total.
+    void bothReportsAgreeOnRevenue()
+    {
+        AppWindow window;
+        signIn();
+        const QDate today = QDate::currentDate();
+        ReportFilters f;
+        f.startDate = QDate(today.year(), today.month(), 1).addMonths(-1);
+        f.endDate = f.startDate.addMonths(1).addDays(-1);
+        ReportController controller;
+        TestTasks::run(controller.doGetOrdersReport(f), 60000);
+        TestTasks::run(controller.doGetAnalyticReport(f.endDate, f.startDate), 60000);
+        QVERIFY(controller.analyticReport().has_value());
+        const ReportTotals &t = controller.totals();
+        QVERIFY(t.cancelledCount > 0);
+        const AnalyticReport &a = *controller.analyticReport();
+        QCOMPARE(a.summary.totalOrders, t.count);
+        QCOMPARE(qint64(std::llround(a.summary.totalRevenue * 100)), t.total - t.cancelledTotal);
+        const QString note = ReportTotalsRow::includesNote(t);
+        QVERIFY2(note.contains(AppPrices::doubleToString(a.summary.totalRevenue)), qPrintable(note));
+        QVERIFY2(note.contains(QStringLiteral("%1 cancelado(s)").arg(t.cancelledCount)), qPrintable(note));
     }
 
     void analyticOfTheSamePeriod()

@@ -15,6 +15,7 @@
 #include "views/screens/reports/report_orders_screen.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QStackedWidget>
@@ -116,10 +117,63 @@ private slots:
         QCOMPARE(reportPageRow(table, 3), (QStringList{"Total: 3 pedidos", "", "", "", "", "", "R$ 30,30"}));
         QCOMPARE(table->columnSpan(3, 0), 3);
         // The table is as wide as its columns, no wider.
-        QCOMPARE(table->contentWidth(), 90 + 140 + 180 + 80 + 150 + 100 + 110);
+        int columnsWidth = 0;
+        for (int c = 0; c < table->model()->columnCount(); ++c)
+            columnsWidth += table->columnWidth(c);
+        QCOMPARE(table->contentWidth(), columnsWidth);
         QVERIFY(table->width() <= table->maximumWidth());
         QCOMPARE(table->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QVERIFY(page->findChild<CustomButton *>(QStringLiteral("reportExport"))->isVisible());
+    }
+
+    // At the window size of a small notebook, with long statuses and large amounts: every amount,
+    // date and status stays on one line in its column, and the table, once scrolled to, holds
+    // the page's height in rows.
+    void tableFitsItsTextsAndThePageHeight_data()
+    {
+        QTest::addColumn<bool>("allColumns");
+        QTest::newRow("default columns") << false;
+        QTest::newRow("every column") << true;
+    }
+    void tableFitsItsTextsAndThePageHeight()
+    {
+        QFETCH(bool, allColumns);
+        m_window = std::make_unique<AppWindow>(QSize(1280, 720));
+        auto controller = ReportController::instance();
+        if (allColumns)
+            for (const ReportColumn &c : ReportColumn::all())
+                controller->setColumnVisible(c.title, true);
+        QList<OrderReport> orders;
+        const char *statuses[] = {"ready_pickup", "concluded", "cancelled", "dispatched"};
+        for (int i = 1; i <= 60; ++i)
+            orders << order(i, i == 7 ? 15605.59 : 299.46 + i, statuses[i % 4]);
+        controller->setPreviewOrders(orders, false);
+        auto *page = new ReportOrdersScreen(nullptr, true);
+        m_window->navigator->push(page);
+        QTest::qWait(20);
+        ReportTable *table = page->table();
+        QVERIFY(table->isVisible());
+        const auto *model = table->reportModel();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const ReportColumn &column = model->columns()[c];
+            if (!column.isMoney() && column.kind != ReportColumn::status && column.kind != ReportColumn::data
+                && column.kind != ReportColumn::tipo)
+                continue;
+            for (int r = 0; r < model->rowCount(); ++r) {
+                const QModelIndex index = model->index(r, c);
+                const QString text = index.data().toString();
+                if (text.isEmpty())
+                    continue;
+                const QFontMetrics fm(index.data(Qt::FontRole).value<QFont>());
+                // The cell's padding is 8 on each side.
+                QVERIFY2(fm.horizontalAdvance(text) + 16 <= table->columnWidth(c),
+                         qPrintable(QStringLiteral("%1 in %2 (%3 px)").arg(text, column.title).arg(table->columnWidth(c))));
+            }
+        }
+        const int headerHeight = table->horizontalHeader()->height();
+        const int rows = (table->viewport()->height()) / ReportTable::kRowHeight;
+        QVERIFY2(table->height() + headerHeight >= page->height() / 2 && rows >= 8,
+                 qPrintable(QStringLiteral("table %1 px in a page of %2, %3 rows").arg(table->height()).arg(page->height()).arg(rows)));
     }
 
     void columnsMenuChangesTheTableAtOnce()

@@ -1,4 +1,5 @@
 #include "test_registry.h"
+#include "controllers/session_clear.h"
 #include "core/errors.h"
 #include "fake_http_server.h"
 #include "repositories/global_state.h"
@@ -66,7 +67,8 @@ private slots:
         orderPopupOpen() = true;
         pollingTimer() = new PeriodicTimer(std::chrono::seconds(30), [] {});
 
-        TestTasks::run(UserRepository::setUserData(nullptr));
+        // The one sign-out every path takes.
+        TestTasks::run(clearSession());
         QVERIFY(!currentUser().value());
         QVERIFY(ordersToShow().isEmpty());
         QVERIFY(!orderPopupOpen());

@@ -107,8 +107,8 @@ private slots:
         QTest::addColumn<int>("people");
         QTest::addColumn<QString>("message");
         QTest::newRow("nobody") << 0 << QStringLiteral("Ninguém usa esta função hoje.");
-        QTest::newRow("one") << 1 << QStringLiteral("Ela está em uso por 1 pessoa. Troque a função dessas pessoas antes de apagar.");
-        QTest::newRow("two") << 2 << QStringLiteral("Ela está em uso por 2 pessoas. Troque a função dessas pessoas antes de apagar.");
+        QTest::newRow("one") << 1 << QStringLiteral("Esta função está em uso por 1 pessoa. Troque a função dessas pessoas antes de apagar.");
+        QTest::newRow("two") << 2 << QStringLiteral("Esta função está em uso por 2 pessoas. Troque a função dessas pessoas antes de apagar.");
     }
     void deleteMessage()
     {

@@ -1,16 +1,20 @@
 #include "test_registry.h"
 #include "controllers/controllers_manager.h"
+#include "controllers/team_controller.h"
 #include "core/timing.h"
 #include "fake_http_server.h"
 #include "team_fixtures.h"
 #include "test_env.h"
 #include "views/components/inputs/checkbox_control.h"
+#include "views/components/inputs/custom_button.h"
 #include "views/components/inputs/custom_select.h"
 #include "views/components/inputs/custom_text_field.h"
 #include "views/components/team/funcao_form.h"
 #include "views/screens/team/team_page.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 class TestTeamPage : public QObject
@@ -130,7 +134,7 @@ private slots:
         AppDialog *dialog = waitDialog(QStringLiteral("Apagar a função \"Atendente\"?"));
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("confirmMessage"))->text(),
-                 QStringLiteral("Ela está em uso por 2 pessoas. Troque a função dessas pessoas antes de apagar."));
+                 QStringLiteral("Esta função está em uso por 2 pessoas. Troque a função dessas pessoas antes de apagar."));
         QVERIFY(m_server.requests().isEmpty());
         // Cancelling sends nothing; confirming deletes, and both lists come back.
         QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("confirmCancel")), Qt::LeftButton);
@@ -201,7 +205,7 @@ private slots:
         AppDialog *dialog = waitDialog(QStringLiteral("Crie uma função antes"));
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("confirmMessage"))->text(),
-                 QStringLiteral("Toda pessoa entra com uma função, que decide o que ela alcança. Crie a primeira em \"Funções\", no topo desta tela."));
+                 QStringLiteral("Toda pessoa entra com uma função, que decide o que a pessoa alcança. Crie a primeira em \"Funções\", no topo desta tela."));
         QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("confirmOk")), Qt::LeftButton);
         QTRY_VERIFY(!teamTopDialog(root()));
         QVERIFY(m_server.requests().isEmpty());
@@ -233,6 +237,83 @@ private slots:
         QTRY_COMPARE(teamLabelTexts(page, QStringLiteral("memberName")), QStringList{QStringLiteral("Ana Lima")});
     }
 
+    // Someone gets a role nobody had: its card counts them, and "Apagar" says it is in use, whether
+    // the backend's fresh count already has them or still lags behind.
+    void aRoleGivenAwayCountsItsPeople_data()
+    {
+        QTest::addColumn<int>("backendCountAfter");
+        QTest::newRow("backend counts them") << 1;
+        QTest::newRow("backend count lags") << 0;
+    }
+    void aRoleGivenAwayCountsItsPeople()
+    {
+        QFETCH(int, backendCountAfter);
+        const QByteArray unused = R"([{"id":7,"name":"Atendente","permissions":["orders.view"],"members_count":0}])";
+        serveOneTeam("[]", unused);
+        TeamPage *page = open();
+        QTRY_VERIFY(teamButton(page, QStringLiteral("Incluir pessoa")));
+        QVERIFY(teamLabelTexts(page, QStringLiteral("funcaoCardSummary")).value(0).endsWith(QStringLiteral("ninguém usa")));
+
+        QByteArray after = unused;
+        after.replace("\"members_count\":0", "\"members_count\":" + QByteArray::number(backendCountAfter));
+        m_server.onJson("GET", "/api/roles", 200, teamRolesBody(after));
+        m_server.onJson("POST", "/api/teams/5/members", 201,
+                        teamRecord(5, R"([{"id":3,"name":"Ana Lima","email":"ana@cantina.com.br","role":"cashier","role_id":7}])", after));
+        QTest::mouseClick(teamButton(page, QStringLiteral("Incluir pessoa")), Qt::LeftButton);
+        AppDialog *dialog = waitDialog(QStringLiteral("Incluir pessoa"));
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->findChild<CustomTextField *>(QStringLiteral("memberFormName"))->lineEdit(), QStringLiteral("Ana Lima"));
+        QTest::keyClicks(dialog->findChild<CustomTextField *>(QStringLiteral("memberFormEmail"))->lineEdit(), QStringLiteral("ana@cantina.com.br"));
+        QTest::mouseClick(teamButton(dialog, QStringLiteral("Enviar convite")), Qt::LeftButton);
+        QTRY_VERIFY(!teamTopDialog(root()));
+        QTRY_VERIFY(teamLabelTexts(page, QStringLiteral("funcaoCardSummary")).value(0).endsWith(QStringLiteral("1 pessoa")));
+        QTRY_COMPARE(m_server.requestsTo(QStringLiteral("/api/roles")).size(), 2);
+        QTest::qWait(50);
+        QVERIFY(teamLabelTexts(page, QStringLiteral("funcaoCardSummary")).value(0).endsWith(QStringLiteral("1 pessoa")));
+
+        QTest::mouseClick(page->findChild<QWidget *>(QStringLiteral("funcaoCardDelete")), Qt::LeftButton);
+        dialog = waitDialog(QStringLiteral("Apagar a função \"Atendente\"?"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("confirmMessage"))->text(),
+                 QStringLiteral("Esta função está em uso por 1 pessoa. Troque a função dessas pessoas antes de apagar."));
+        QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("confirmCancel")), Qt::LeftButton);
+        QTRY_VERIFY(!teamTopDialog(root()));
+    }
+
+    // A role form saved without a name, scrolled down to its last permission: the name's error
+    // comes into view.
+    void roleFormBringsItsErrorIntoView()
+    {
+        Json permissions = Json::array();
+        for (int i = 0; i < 30; ++i)
+            permissions.push_back(Json{{"key", "p" + std::to_string(i)}, {"group", "Grupo"}, {"label", "Permissão " + std::to_string(i)}});
+        const QByteArray catalogue = QByteArray::fromStdString(permissions.dump());
+        m_server.onJson("GET", "/api/teams", 200, "{\"data\":[" + teamRecord(5, "[]", "[]") + "]}");
+        m_server.onJson("GET", "/api/roles", 200, R"({"data":[],"available_permissions":)" + catalogue + "}");
+        TeamPage *page = open();
+        QTRY_VERIFY(teamButton(page, QStringLiteral("Nova função")));
+        QTRY_VERIFY(!ControllersManager::shared<TeamController>()->loading.value());
+        QTest::qWait(50);
+        QTest::mouseClick(teamButton(page, QStringLiteral("Nova função")), Qt::LeftButton);
+        AppDialog *dialog = waitDialog(QStringLiteral("Nova função"));
+        QVERIFY(dialog);
+        auto *scroll = dialog->findChild<QScrollArea *>();
+        QVERIFY(scroll);
+        auto *save = dialog->findChild<CustomButton *>(QStringLiteral("funcaoFormSave"));
+        scroll->ensureWidgetVisible(save);
+        QTest::qWait(20);
+        auto *name = dialog->findChild<CustomTextField *>(QStringLiteral("funcaoFormName"));
+        const auto nameShown = [&] {
+            const QRect inViewport(name->mapTo(scroll->viewport(), QPoint(0, 0)), name->size());
+            return scroll->viewport()->rect().contains(inViewport);
+        };
+        QVERIFY(!nameShown());
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(name->errorText(), QStringLiteral("O nome da função é obrigatório"));
+        QTRY_VERIFY(nameShown());
+        QVERIFY(m_server.requestsTo(QStringLiteral("/api/roles")).size() == 1);
+    }
+
     void removingAPersonAsksAndSendsABody()
     {
         serveOneTeam();
@@ -243,7 +324,7 @@ private slots:
         AppDialog *dialog = waitDialog(QStringLiteral("Remover Caio?"));
         QVERIFY(dialog);
         QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("confirmMessage"))->text(),
-                 QStringLiteral("Ela perde o acesso a esta loja agora. A conta dela continua existindo."));
+                 QStringLiteral("O acesso a esta loja acaba agora. A conta continua existindo."));
         QTest::mouseClick(dialog->findChild<QWidget *>(QStringLiteral("confirmOk")), Qt::LeftButton);
         QTRY_COMPARE(teamLabelTexts(page, QStringLiteral("teamMembersEmpty")).size(), 1);
         QCOMPARE(QString::fromUtf8(m_server.requestsTo(QStringLiteral("/api/teams/5/members")).first().body),

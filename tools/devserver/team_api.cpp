@@ -242,6 +242,7 @@ HttpReply TeamApi::addMember(HttpRequest &request)
     if (role == m_context.state.roles.end() || role->second.storeId != storeId)
         return HttpReply::message(422, "Escolha uma função desta equipe.");
     UserRecord member;
+    member.id = m_context.state.nextId(); // each invitee its own: edits and removals go by id
     member.storeId = storeId;
     member.name = name;
     member.email = email;

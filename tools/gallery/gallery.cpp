@@ -275,6 +275,19 @@ QList<Gallery::Shot> Gallery::shots()
     list << home(QStringLiteral("home-1400"), QSize(1400, 860), PagesEnum::orders, false, false);
     list << home(QStringLiteral("home-user-menu"), QSize(1280, 720), PagesEnum::providers, true, false);
     list << home(QStringLiteral("home-cashier"), QSize(1280, 720), PagesEnum::catalog, false, true);
+    // The theme switched with a page open: the page in the new colours, not the old.
+    const auto switched = [](const QString &name, PagesEnum page) {
+        return Shot{name, QSize(1280, 720), {}, {}, [=](bool dark) {
+                        HomePreview::Options options;
+                        options.size = QSize(1280, 720);
+                        options.dark = dark;
+                        options.page = page;
+                        options.switchedWhileOpen = true;
+                        return HomePreview::render(HomePreview::demoOwner(), options);
+                    }};
+    };
+    list << switched(QStringLiteral("home-theme-switched-board"), PagesEnum::orders);
+    list << switched(QStringLiteral("home-theme-switched-team"), PagesEnum::teams);
     // Training: the band above the whole page, as the App root lays it out.
     const auto training = [](const QString &name, QSize size) {
         return Shot{name, size, {}, {}, [=](bool dark) {

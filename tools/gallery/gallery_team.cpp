@@ -113,7 +113,7 @@ QList<Gallery::Shot> shots()
                           [](QWidget *root) {
                               runDetached(teamShownOnly(AppDialogs::showConfirmDialog(
                                               root, QStringLiteral("Remover"),
-                                              QStringLiteral("Ela perde o acesso a esta loja agora. A conta dela continua existindo."),
+                                              QStringLiteral("O acesso a esta loja acaba agora. A conta continua existindo."),
                                               QStringLiteral("Remover Caio?"), true)),
                                           QStringLiteral("galeria"));
                           }};
@@ -121,7 +121,7 @@ QList<Gallery::Shot> shots()
                           [](QWidget *root) {
                               runDetached(teamShownOnly(AppDialogs::showConfirmDialog(
                                               root, QStringLiteral("Entendi"),
-                                              QStringLiteral("Toda pessoa entra com uma função, que decide o que ela alcança. Crie a "
+                                              QStringLiteral("Toda pessoa entra com uma função, que decide o que a pessoa alcança. Crie a "
                                                              "primeira em \"Funções\", no topo desta tela."),
                                               QStringLiteral("Crie uma função antes"))),
                                           QStringLiteral("galeria"));

@@ -58,8 +58,9 @@ QImage render(const User &user, const Options &options)
     const bool savedDark = AppColors::isDark();
 
     AppTheme::loadFonts();
-    themeMode().setValue(options.dark ? ThemeMode::dark : ThemeMode::light);
-    AppTheme::apply(options.dark);
+    const bool openDark = options.switchedWhileOpen ? !options.dark : options.dark;
+    themeMode().setValue(openDark ? ThemeMode::dark : ThemeMode::light);
+    AppTheme::apply(openDark);
     Setting s = savedSettings;
     s.supportUrl = options.supportUrl;
     settings().setValue(s);
@@ -79,6 +80,12 @@ QImage render(const User &user, const Options &options)
         if (options.reportsExpanded) {
             if (auto *group = page->findChild<QAbstractButton *>(QStringLiteral("sideBarEntry_reports")))
                 group->click();
+            settle();
+        }
+        if (options.switchedWhileOpen) {
+            // As the user menu's switch does it: the notifier, then the App root's style.
+            themeMode().setValue(options.dark ? ThemeMode::dark : ThemeMode::light);
+            AppTheme::apply(options.dark);
             settle();
         }
         if (options.userMenuOpen) {

@@ -23,6 +23,8 @@ struct Options {
     bool userMenuOpen = false;
     std::optional<QUrl> supportUrl = QUrl(QStringLiteral("https://ajuda.ridodor.com.br"));
     bool reportsExpanded = false;
+    // Opened in the other theme and switched to `dark` while the page is shown.
+    bool switchedWhileOpen = false;
 };
 
 // A store owner with one expired connection: every entry of the side bar shows.

@@ -78,12 +78,6 @@ OrderIntake::OrderIntake(QObject *parent) : QObject(parent)
     m_rearm.setSingleShot(true);
     connect(&m_rearm, &QTimer::timeout, this,
             [this] { runDetached(handleEvents(), QStringLiteral("tratar eventos")); });
-    // Sign-out empties the user: the loop of that sign-in ends with it.
-    connect(&currentUser(), &NotifierBase::changed, this, [this] {
-        const auto &user = currentUser().value();
-        if (!user && (m_loopRunning || m_journal))
-            stop();
-    });
 }
 
 OrderIntake::~OrderIntake() = default;

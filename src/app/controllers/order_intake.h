@@ -63,8 +63,7 @@ public:
     // The home page went away: realtime subscription removed, hooks dropped. Timers and the
     // handling loop go on until sign-out. A page that has been replaced by a newer one ends nothing.
     void end(const void *owner = nullptr);
-    // Sign-out: loop stopped, journal emptied, realtime removed. The queues and timers are
-    // emptied by the user repository.
+    // Sign-out (the session clear calls it): loop stopped, journal emptied, realtime removed.
     void stop();
 
     // One handling pass; re-arms the next one (5 s, or 15 s after a failure).

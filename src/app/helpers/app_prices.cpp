@@ -1,5 +1,6 @@
 #include "app_prices.h"
 
+#include <QLocale>
 #include <cmath>
 
 QString AppPrices::groupedAmount(qint64 cents)
@@ -15,6 +16,12 @@ QString AppPrices::centsToString(qint64 cents, bool compact)
 {
     const QString symbol = compact ? QStringLiteral("R$") : QStringLiteral("R$ ");
     return symbol + (cents < 0 ? QStringLiteral("-") : QString()) + groupedAmount(cents);
+}
+
+QString AppPrices::decimalToString(double value, int places)
+{
+    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    return brazil.toString(std::isfinite(value) ? value : 0.0, 'f', places);
 }
 
 QString AppPrices::doubleToString(double value, bool compact)

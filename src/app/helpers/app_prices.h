@@ -12,4 +12,6 @@ public:
     static QString centsToString(qint64 cents, bool compact = false);
     // "1.234,50": the number part alone.
     static QString groupedAmount(qint64 cents);
+    // A plain number as people here write it: "9,91", "1.234,5".
+    static QString decimalToString(double value, int places);
 };

@@ -112,6 +112,8 @@ QPushButton[variant="outlined"]:hover { background: %10; }
 QPushButton[variant="outlined"]:focus { border: 2px solid %14; }
 QPushButton[variant="text"] { background: transparent; color: %1; min-height: 32px; padding: 0 8px; }
 QPushButton[variant="text"]:hover { background: %11; }
+QPushButton[variant="text"]:disabled { background: transparent; color: %7; }
+QPushButton[variant="outlined"]:disabled { background: transparent; color: %7; border-color: %6; }
 QPushButton[variant="danger"] { background: %12; color: white; }
 QPushButton[variant="danger"]:hover { background: %13; }
 )")

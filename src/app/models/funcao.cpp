@@ -74,6 +74,6 @@ QString Funcao::deleteMessage() const
 {
     if (membersCount == 0)
         return QStringLiteral("Ninguém usa esta função hoje.");
-    return QStringLiteral("Ela está em uso por ") + peopleText(membersCount) +
+    return QStringLiteral("Esta função está em uso por ") + peopleText(membersCount) +
            QStringLiteral(". Troque a função dessas pessoas antes de apagar.");
 }

@@ -84,3 +84,34 @@ QPointer<PeriodicTimer> &heartbeatTimer()
     static QPointer<PeriodicTimer> timer;
     return timer;
 }
+
+namespace {
+void cancelTimer(QPointer<PeriodicTimer> &timer)
+{
+    if (timer) {
+        timer->cancel();
+        timer->deleteLater();
+    }
+    timer = nullptr;
+}
+} // namespace
+
+void resetSessionState()
+{
+    cancelTimer(pollingTimer());
+    cancelTimer(providersRefreshTimer());
+    cancelTimer(heartbeatTimer());
+    ordersToShow().clear();
+    orderPopupOpen() = false;
+    homeScreenActive() = false;
+    ordersQueue().setValue({});
+    eventsQueue().setValue({});
+    storefrontStatus().setValue(std::nullopt);
+    settings().setValue(Setting{});
+    // The program's own version stays; a waiting link and its wishes go with the account.
+    Device d;
+    d.packageInfo = device().value().packageInfo;
+    device().setValue(d);
+    if (currentUser().value())
+        currentUser().setValue(nullptr);
+}

@@ -35,3 +35,8 @@ bool &homeScreenActive();
 QPointer<PeriodicTimer> &pollingTimer();
 QPointer<PeriodicTimer> &providersRefreshTimer();
 QPointer<PeriodicTimer> &heartbeatTimer();
+
+// Sign-out: every value above that belongs to the account back to what the program starts with,
+// so nothing of one account reaches the next. The theme is the computer's and stays. A value
+// added above is reset here.
+void resetSessionState();

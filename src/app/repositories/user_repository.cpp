@@ -10,15 +10,6 @@
 namespace {
 const QString kUserKey = QStringLiteral("user");
 
-void cancelTimer(QPointer<PeriodicTimer> &timer)
-{
-    if (timer) {
-        timer->cancel();
-        timer->deleteLater();
-    }
-    timer = nullptr;
-}
-
 // A record received from the backend without a token keeps the token already in use.
 void keepTokenInUse(User &user)
 {
@@ -53,13 +44,6 @@ QCoro::Task<> UserRepository::setUserData(std::shared_ptr<User> user)
             // Stored settings only hold device switches: the sign-out goes on.
             qCWarning(lcStorage) << "sair: configurações não apagadas:" << e.what();
         }
-        ordersQueue().mutableValue().clear();
-        eventsQueue().mutableValue().clear();
-        ordersToShow().clear();
-        orderPopupOpen() = false;
-        cancelTimer(pollingTimer());
-        cancelTimer(providersRefreshTimer());
-        cancelTimer(heartbeatTimer());
     } else {
         runDetached([]() -> QCoro::Task<> { co_await SettingRepository::getSettingData(); }(),
                     QStringLiteral("carregar configurações"));

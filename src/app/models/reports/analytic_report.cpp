@@ -1,5 +1,7 @@
 #include "analytic_report.h"
 
+#include "helpers/app_prices.h"
+
 #include "core/errors.h"
 #include "models/enums/order_status_enum.h"
 #include "models/enums/order_type_enum.h"
@@ -163,13 +165,13 @@ QString growthText(double growth)
 {
     if (!std::isfinite(growth))
         growth = 0;
-    const QString number = QString::number(growth, 'f', 2);
+    const QString number = AppPrices::decimalToString(growth, 2);
     return (growth >= 0 ? QStringLiteral("+") : QString()) + number + QLatin1Char('%');
 }
 
 QString percentText(double percentage)
 {
-    return QString::number(std::isfinite(percentage) ? percentage : 0, 'f', 1);
+    return AppPrices::decimalToString(percentage, 1);
 }
 
 int summaryCardsPerRow(int width)

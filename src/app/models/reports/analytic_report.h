@@ -100,7 +100,7 @@ QList<AnalyticChartItem> paymentBars(const QList<AnalyticBreakdownItem> &items);
 double barHeight(double value, double largest, double fullHeight);
 // "+1.50%" or "-3.46%".
 QString growthText(double growth);
-QString percentText(double percentage); // one decimal, "75.0"
+QString percentText(double percentage); // one decimal, "75,0"
 int summaryCardsPerRow(int width);
 int breakdownCardsPerRow(int width);
 // One of eight colours, always the same for the same label.

@@ -110,6 +110,10 @@ void ReportTotals::add(const OrderReport &order)
     benefits += order.benefits;
     additionalFees += order.additionalFees;
     total += order.total;
+    if (order.status && *order.status == OrderStatusEnum::cancelled) {
+        ++cancelledCount;
+        cancelledTotal += order.total;
+    }
 }
 
 ReportTotals ReportTotals::of(const QList<OrderReport> &orders)

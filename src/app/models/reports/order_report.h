@@ -64,6 +64,9 @@ struct ReportTotals {
     qint64 benefits = 0;
     qint64 additionalFees = 0;
     qint64 total = 0;
+    // Of those, the cancelled ones: the total above includes them.
+    int cancelledCount = 0;
+    qint64 cancelledTotal = 0;
 
     void add(const OrderReport &order);
     static ReportTotals of(const QList<OrderReport> &orders);

@@ -93,6 +93,16 @@ QString ReportTotalsRow::countLabel(int count, bool partial)
         + QStringLiteral(" pedidos");
 }
 
+QString ReportTotalsRow::includesNote(const ReportTotals &t)
+{
+    if (t.cancelledCount == 0)
+        return QStringLiteral("Os totais somam todos os pedidos listados; nenhum deles foi cancelado.");
+    return QStringLiteral("Os totais somam todos os pedidos listados, inclusive %1 cancelado(s) (%2). "
+                          "Sem os cancelados: %3, como a Receita Total do relatório analítico.")
+        .arg(t.cancelledCount)
+        .arg(AppPrices::centsToString(t.cancelledTotal), AppPrices::centsToString(t.total - t.cancelledTotal));
+}
+
 ReportTotalsRow ReportTotalsRow::build(const QList<ReportColumn> &columns, const ReportTotals &totals,
                                        bool partial)
 {

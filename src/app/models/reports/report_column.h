@@ -40,4 +40,7 @@ struct ReportTotalsRow {
     // `partial`: not every page of the period arrived, and the label says so.
     static ReportTotalsRow build(const QList<ReportColumn> &columns, const ReportTotals &totals, bool partial);
     static QString countLabel(int count, bool partial);
+    // What the sums include, and the total without the cancelled orders: the revenue the
+    // analytic report shows for the same orders.
+    static QString includesNote(const ReportTotals &totals);
 };

@@ -50,10 +50,11 @@ SideBar::SideBar(bool iconsOnly, QWidget *parent) : QWidget(parent), m_iconsOnly
 
     connect(&currentUser(), &NotifierBase::changed, this, &SideBar::rebuild);
     connect(&settings(), &NotifierBase::changed, this, &SideBar::rebuild);
+    // Queued: whoever switches the colours over may be told after this bar.
     connect(&themeMode(), &NotifierBase::changed, this, [this] {
         refreshLogo();
         update();
-    });
+    }, Qt::QueuedConnection);
     connect(&AppSettings::currentScreen(), &NotifierBase::changed, this, [this] { updateHighlight(true); });
     rebuild();
 }

@@ -55,7 +55,8 @@ TopBar::TopBar(bool showMenuToggle, QWidget *parent) : QWidget(parent)
     m_trailing->addWidget(m_userButton);
 
     connect(&currentUser(), &NotifierBase::changed, this, &TopBar::refreshOrderAlert);
-    connect(&themeMode(), &NotifierBase::changed, this, &TopBar::refreshIcons);
+    // Queued: whoever switches the colours over may be told after this bar.
+    connect(&themeMode(), &NotifierBase::changed, this, &TopBar::refreshIcons, Qt::QueuedConnection);
     refreshOrderAlert();
     refreshIcons();
 }

@@ -237,7 +237,7 @@ QWidget *OrderView::buildExpress()
             column->addWidget(orderViewLabel(orderViewLine(QStringLiteral("Valor: "), orderViewMoney(*express.totalValue)), box));
         if (express.distance)
             column->addWidget(orderViewLabel(
-                orderViewLine(QStringLiteral("Distância: "), QString::number(*express.distance, 'f', 1) + QStringLiteral(" km")), box));
+                orderViewLine(QStringLiteral("Distância: "), AppPrices::decimalToString(*express.distance, 1) + QStringLiteral(" km")), box));
     }
     return box;
 }

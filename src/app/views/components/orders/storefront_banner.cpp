@@ -1,6 +1,7 @@
 #include "storefront_banner.h"
 
 #include "controllers/catalog_controller.h"
+#include "controllers/training_session.h"
 #include "core/errors.h"
 #include "core/run_detached.h"
 #include "helpers/app_colors.h"
@@ -183,6 +184,7 @@ StorefrontBanner::StorefrontBanner(QWidget *parent) : QWidget(parent)
     outer->addWidget(m_statusBox);
 
     connect(&storefrontStatus(), &NotifierBase::changed, this, &StorefrontBanner::refresh);
+    connect(&TrainingSession::instance(), &TrainingSession::activeChanged, this, &StorefrontBanner::refresh);
     refresh();
 }
 
@@ -239,7 +241,8 @@ QString StorefrontBanner::actionLabel(const StorefrontStatus &status)
 void StorefrontBanner::refresh()
 {
     const std::optional<StorefrontStatus> &status = storefrontStatus().value();
-    m_form = formOf(status);
+    // The pretend store of training has no storefront of its own to finish.
+    m_form = TrainingSession::instance().isActive() ? Form::hidden : formOf(status);
     m_pendingBox->setVisible(m_form == Form::pending);
     m_statusBox->setVisible(m_form == Form::open || m_form == Form::closed);
     setVisible(m_form != Form::hidden);

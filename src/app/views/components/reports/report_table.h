@@ -25,6 +25,9 @@ public:
 
 private:
     void applyColumns();
+    // The width a column's texts ask for: the longest line of its title, cells and totals.
+    int measuredWidth(int column) const;
 
     ReportTableModel *m_model = nullptr;
+    QList<int> m_widths;
 };

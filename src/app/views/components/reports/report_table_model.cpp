@@ -39,6 +39,13 @@ QString ReportTableModel::screenText(const ReportColumn &column, const OrderRepo
     return column.textValue(order);
 }
 
+QFont ReportTableModel::cellFont(const ReportColumn &column)
+{
+    if (column.kind == ReportColumn::pedido || column.kind == ReportColumn::cliente || column.kind == ReportColumn::total)
+        return AppStyles::font(14, QFont::DemiBold);
+    return AppStyles::font(14, QFont::Normal);
+}
+
 QVariant ReportTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.column() >= m_columns.size())
@@ -57,10 +64,7 @@ QVariant ReportTableModel::data(const QModelIndex &index, int role) const
             return {};
         return screenText(column, order);
     case Qt::FontRole:
-        if (column.kind == ReportColumn::pedido || column.kind == ReportColumn::cliente
-            || column.kind == ReportColumn::total)
-            return AppStyles::font(14, QFont::DemiBold);
-        return AppStyles::font(14, QFont::Normal);
+        return cellFont(column);
     case Qt::ForegroundRole:
         if (column.kind == ReportColumn::status && order.status)
             return order.status->color();

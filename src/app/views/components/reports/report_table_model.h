@@ -4,6 +4,7 @@
 #include "models/reports/report_column.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 
 // The orders of the report as table rows, with the totals as the last row once loaded.
 class ReportTableModel : public QAbstractTableModel
@@ -15,6 +16,7 @@ public:
     void setReport(QList<OrderReport> orders, ReportTotals totals, QList<ReportColumn> columns, bool showTotals,
                    bool partial);
     const QList<ReportColumn> &columns() const { return m_columns; }
+    const QList<OrderReport> &orders() const { return m_orders; }
     bool hasTotalsRow() const { return m_showTotals; }
     int totalsRow() const { return m_showTotals ? int(m_orders.size()) : -1; }
     const ReportTotalsRow &totalsCells() const { return m_totalsRow; }
@@ -26,6 +28,8 @@ public:
 
     // The cell's text as the table shows it.
     static QString screenText(const ReportColumn &column, const OrderReport &order);
+    // The font of a column's cells (the totals row is bold throughout).
+    static QFont cellFont(const ReportColumn &column);
 
 private:
     QVariant totalsData(int column, int role) const;

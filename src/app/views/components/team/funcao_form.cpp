@@ -11,6 +11,7 @@
 #include "views/components/inputs/labeled_field.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -89,8 +90,19 @@ void FuncaoForm::syncBoxes()
 
 void FuncaoForm::submit()
 {
-    if (m_saving || !m_name->validate())
+    if (m_saving)
         return;
+    if (!m_name->validate()) {
+        // The name sits above a long list of permissions: bring its error into view.
+        for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(w)) {
+                scroll->ensureWidgetVisible(m_name->parentWidget() ? m_name->parentWidget() : m_name, 0, 24);
+                break;
+            }
+        }
+        m_name->setFocus();
+        return;
+    }
     Funcao toSave = m_draft;
     toSave.name = m_name->text().trimmed();
     m_saving = true;

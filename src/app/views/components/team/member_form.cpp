@@ -39,7 +39,7 @@ MemberForm::MemberForm(const Team &team, std::optional<User> member, QWidget *pa
         m_email->setKeyboard(CustomTextField::Keyboard::email);
         m_email->setValidator(&MemberForm::checkEmail);
         column->addWidget(new LabeledField(QStringLiteral("E-mail"), m_email, {}, this));
-        auto *note = new QLabel(QStringLiteral("Ela recebe um link para definir a própria senha."), this);
+        auto *note = new QLabel(QStringLiteral("A pessoa recebe um link para definir a própria senha."), this);
         note->setObjectName(QStringLiteral("memberFormNote"));
         note->setWordWrap(true);
         note->setProperty("muted", true);

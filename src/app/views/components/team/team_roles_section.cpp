@@ -30,7 +30,7 @@ TeamRolesSection::TeamRolesSection(const QList<Funcao> &roles, QWidget *parent) 
     heading->setObjectName(QStringLiteral("teamRolesHeading"));
     AppStyles::header().applyTo(heading);
     texts->addWidget(heading);
-    auto *lead = new QLabel(QStringLiteral("Cada membro da equipe entra com uma função, e ela decide o que ele alcança."), this);
+    auto *lead = new QLabel(QStringLiteral("Cada pessoa da equipe entra com uma função, e a função decide o que essa pessoa alcança."), this);
     lead->setObjectName(QStringLiteral("teamRolesLead"));
     lead->setWordWrap(true);
     lead->setProperty("muted", true);

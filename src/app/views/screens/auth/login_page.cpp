@@ -497,7 +497,8 @@ QWidget *LoginPage::buildSignUpForm()
     m_signUpEmail = new CustomTextField(QStringLiteral("nome@seurestaurante.com.br"), form);
     m_signUpEmail->setObjectName(QStringLiteral("signUpEmail"));
     m_signUpEmail->setKeyboard(CustomTextField::Keyboard::email);
-    m_signUpEmail->setValidator(AppValidator::emailRule());
+    // Blanks around a pasted address are not part of it: checked and sent without them.
+    m_signUpEmail->setValidator([](const QString &text) { return AppValidator::email(text.trimmed()); });
     m_signUpEmail->setOnSaved([this](const QString &text) { m_newUser.email = text.trimmed(); });
     column->addWidget(new LabeledField(QStringLiteral("E-mail"), m_signUpEmail, {}, form));
 

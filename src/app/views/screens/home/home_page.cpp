@@ -40,6 +40,10 @@ HomePage::HomePage(bool startSession, QWidget *parent) : QWidget(parent)
     m_scaffold = new CustomScaffold(nullptr, true, true, this);
     layout->addWidget(m_scaffold);
     connect(&AppSettings::currentScreen(), &NotifierBase::changed, this, &HomePage::showCurrentScreen);
+    // Pages and board cards take their colours when they are built: a new theme builds the page
+    // on show again, as a visit would (its state lives in its controller). Queued, so the switch
+    // that was clicked finishes its own handling first and the colours are already the new ones.
+    connect(&themeMode(), &NotifierBase::changed, this, &HomePage::showCurrentScreen, Qt::QueuedConnection);
     showCurrentScreen();
 }
 

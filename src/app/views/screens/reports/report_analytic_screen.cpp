@@ -345,7 +345,7 @@ void ReportAnalyticScreen::rebuildReport(const AnalyticReport &r)
         {AppIcons::moneyOff, QStringLiteral("Descontos"), AppPrices::doubleToString(r.summary.totalBenefits), QColor(0xE5, 0x39, 0x35)},
         {AppIcons::plusCircle, QStringLiteral("Taxas Adicionais"), AppPrices::doubleToString(r.summary.totalAdditionalFees), QColor(0x00, 0x89, 0x7B)},
         {AppIcons::close, QStringLiteral("Taxa de Cancelamento"),
-         QString::number(r.performanceMetrics.cancellationRate, 'f', 2) + QLatin1Char('%'), cancelColor},
+         AppPrices::decimalToString(r.performanceMetrics.cancellationRate, 2) + QLatin1Char('%'), cancelColor},
     };
     auto *summary = new QGridLayout();
     summary->setSpacing(16);
@@ -357,6 +357,13 @@ void ReportAnalyticScreen::rebuildReport(const AnalyticReport &r)
     for (int c = 0; c < m_summaryColumns; ++c)
         summary->setColumnStretch(c, 1);
     column->addLayout(summary);
+    auto *includes = new QLabel(QStringLiteral("Total de Pedidos conta os cancelados; Receita Total, Ticket Médio, taxas e "
+                                               "descontos somam só os pedidos não cancelados."),
+                                view);
+    includes->setObjectName(QStringLiteral("analyticIncludesNote"));
+    includes->setWordWrap(true);
+    AppStyles::caption().applyTo(includes);
+    column->addWidget(includes);
 
     if (r.comparison)
         column->addWidget(analyticComparison(*r.comparison, view));
@@ -404,7 +411,7 @@ void ReportAnalyticScreen::rebuildReport(const AnalyticReport &r)
         QList<AnalyticStrip::Bar> bars;
         for (const auto &d : r.dailyEvolution) {
             const QString day = AnalyticMath::dayLabel(d.date);
-            bars.append(AnalyticStrip::Bar{day, d.revenue, QString::number(std::llround(d.revenue)),
+            bars.append(AnalyticStrip::Bar{day, d.revenue, AppPrices::decimalToString(std::round(d.revenue), 0),
                          day + QLatin1Char('\n') + QString::number(d.ordersCount) + QStringLiteral(" pedidos\n")
                              + AppPrices::doubleToString(d.revenue)});
         }

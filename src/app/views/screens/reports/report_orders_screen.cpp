@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -42,7 +43,21 @@ ReportOrdersScreen::ReportOrdersScreen(QWidget *parent, bool load)
 {
     Q_UNUSED(load);
     setObjectName(QStringLiteral("page_reportOrders"));
-    auto *column = new QVBoxLayout(this);
+    // The page scrolls as a whole: the filters go up out of view and the table keeps the page's
+    // full height below them, instead of a box squeezed under the filters.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("reportScroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *body = new QWidget(m_scroll);
+    body->setObjectName(QStringLiteral("reportBody"));
+    m_scroll->setWidget(body);
+    outer->addWidget(m_scroll);
+    m_scroll->viewport()->installEventFilter(this);
+    auto *column = new QVBoxLayout(body);
     column->setContentsMargins(kReportPagePadding, kReportPagePadding, kReportPagePadding, kReportPagePadding);
     column->setSpacing(16);
 
@@ -75,6 +90,11 @@ ReportOrdersScreen::ReportOrdersScreen(QWidget *parent, bool load)
     content->addWidget(m_skeleton, 0, Qt::AlignLeft | Qt::AlignTop);
     m_table = new ReportTable(m_content);
     content->addWidget(m_table, 1, Qt::AlignLeft);
+    m_totalsNote = new QLabel(m_content);
+    m_totalsNote->setObjectName(QStringLiteral("reportTotalsNote"));
+    m_totalsNote->setWordWrap(true);
+    AppStyles::caption().applyTo(m_totalsNote);
+    content->addWidget(m_totalsNote);
     m_stack->addWidget(m_initial);
     m_stack->addWidget(m_content);
     m_stack->addWidget(m_notFound);
@@ -194,6 +214,24 @@ void ReportOrdersScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeFilters();
+    fitTable();
+}
+
+bool ReportOrdersScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        fitTable();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReportOrdersScreen::fitTable()
+{
+    // Once scrolled to it, the table with its tool row fills what the page shows.
+    const int shown = m_scroll->viewport()->height();
+    int tools = m_toolRow->isVisible() ? m_toolRow->sizeHint().height() + 12 : 0;
+    if (m_totalsNote->isVisibleTo(this))
+        tools += m_totalsNote->sizeHint().height() + 12;
+    m_table->setMinimumHeight(std::max(240, shown - kReportPagePadding - tools));
 }
 
 QWidget *ReportOrdersScreen::buildIncompleteBanner()
@@ -369,6 +407,7 @@ void ReportOrdersScreen::refresh()
     m_progress->setValue(std::max(0, c.exportProgress()));
     m_skeleton->setVisible(loading);
     m_table->setVisible(!loading);
+    fitTable();
     if (!loading)
         refreshTable();
 }
@@ -377,4 +416,6 @@ void ReportOrdersScreen::refreshTable()
 {
     const ReportController &c = *m_controller;
     m_table->setReport(c.orders(), c.totals(), c.shownColumns(), !c.orders().isEmpty(), c.incomplete());
+    m_totalsNote->setText(ReportTotalsRow::includesNote(c.totals()));
+    m_totalsNote->setVisible(!c.orders().isEmpty());
 }

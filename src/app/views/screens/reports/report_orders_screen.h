@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+class QScrollArea;
 class CustomButton;
 class CustomSelect;
 class CustomerSearchDropdown;
@@ -46,6 +47,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void fitTable();
 
 private:
     QWidget *buildFilters();
@@ -77,6 +80,8 @@ private:
     ReportEmptyState *m_notFound = nullptr;
     QWidget *m_content = nullptr;
     QWidget *m_toolRow = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QLabel *m_totalsNote = nullptr;
     CustomButton *m_export = nullptr;
     CustomButton *m_columns = nullptr;
     QProgressBar *m_progress = nullptr;

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -62,6 +63,7 @@ void TeamPage::setData(QList<Team> teams, QList<Funcao> roles, QList<PermissaoDi
     m_teams = std::move(teams);
     m_roles = std::move(roles);
     m_catalogue = std::move(catalogue);
+    countMembers();
     rebuild();
 }
 
@@ -80,6 +82,7 @@ QCoro::Task<> TeamPage::reloadTeams()
     if (!self)
         co_return;
     m_teams = std::move(teams);
+    countMembers();
     rebuild();
 }
 
@@ -96,6 +99,7 @@ QCoro::Task<> TeamPage::reloadFuncoes()
         co_return;
     m_roles = std::move(loaded.roles);
     m_catalogue = std::move(loaded.catalogue);
+    countMembers();
     rebuild();
 }
 
@@ -114,7 +118,24 @@ void TeamPage::replaceTeam(const Team &team)
         if (held.id == team.id)
             held = team;
     }
+    countMembers();
     rebuild();
+    // The backend's counts follow the move of a person; ours already did.
+    if (canManageRoles())
+        runDetached(reloadFuncoes(), QStringLiteral("funções"));
+}
+
+void TeamPage::countMembers()
+{
+    // A role is in use by at least the people of the teams shown: a count that lags behind the
+    // teams (the roles were read before someone got the role) never says nobody uses it.
+    for (Funcao &role : m_roles) {
+        int members = 0;
+        for (const Team &team : m_teams)
+            for (const User &member : team.members)
+                members += member.funcaoId == role.id ? 1 : 0;
+        role.membersCount = std::max(role.membersCount, members);
+    }
 }
 
 QCoro::Task<> TeamPage::editFuncao(Funcao funcao)
@@ -129,6 +150,9 @@ QCoro::Task<> TeamPage::editFuncao(Funcao funcao)
 QCoro::Task<> TeamPage::deleteFuncao(Funcao funcao)
 {
     QPointer<TeamPage> self(this);
+    for (const Funcao &held : m_roles)
+        if (held.id == funcao.id)
+            funcao.membersCount = held.membersCount;
     const QString title = QStringLiteral("Apagar a função \"") + funcao.name + QStringLiteral("\"?");
     const auto confirmed =
         co_await AppDialogs::showConfirmDialog(this, QStringLiteral("Apagar"), funcao.deleteMessage(), title, true);
@@ -145,8 +169,8 @@ QCoro::Task<> TeamPage::addMember(Team team)
     QPointer<TeamPage> self(this);
     if (team.availableRoles.isEmpty()) {
         co_await AppDialogs::showConfirmDialog(this, QStringLiteral("Entendi"),
-                                               QStringLiteral("Toda pessoa entra com uma função, que decide o que ela "
-                                                              "alcança. Crie a primeira em \"Funções\", no topo desta tela."),
+                                               QStringLiteral("Toda pessoa entra com uma função, que decide o que a "
+                                                              "pessoa alcança. Crie a primeira em \"Funções\", no topo desta tela."),
                                                QStringLiteral("Crie uma função antes"));
         co_return;
     }
@@ -169,7 +193,7 @@ QCoro::Task<> TeamPage::removeMember(Team team, User member)
 {
     QPointer<TeamPage> self(this);
     const auto confirmed = co_await AppDialogs::showConfirmDialog(
-        this, QStringLiteral("Remover"), QStringLiteral("Ela perde o acesso a esta loja agora. A conta dela continua existindo."),
+        this, QStringLiteral("Remover"), QStringLiteral("O acesso a esta loja acaba agora. A conta continua existindo."),
         QStringLiteral("Remover ") + member.getFirstName() + QStringLiteral("?"), true);
     if (!self || confirmed != std::optional<bool>(true))
         co_return;

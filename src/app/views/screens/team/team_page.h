@@ -43,6 +43,7 @@ protected:
 
 private:
     void rebuild();
+    void countMembers();
     void replaceTeam(const Team &team);
     QCoro::Task<> reloadAll();
 
