@@ -2,9 +2,9 @@
 
 #include "balcao_webview_config.h"
 #include "core/log.h"
+#include "helpers/abrir_url.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -85,7 +85,7 @@ BalcaoWindow::BalcaoWindow(QProcess *process) : QObject(nullptr), m_process(proc
     connect(m_process, &QProcess::finished, this, [this](int code, QProcess::ExitStatus status) {
         if (status == QProcess::NormalExit && code == kNoEngine && m_address.isValid()) {
             qCInfo(lcApp) << "janela do balcão sem navegador embutido: a página abre no navegador";
-            QDesktopServices::openUrl(m_address);
+            iniciarAbrirUrl(m_address);
         }
         emit closed();
         deleteLater();
