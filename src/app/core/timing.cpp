@@ -31,6 +31,8 @@ QCoro::Task<> sleepFor(std::chrono::milliseconds behaviourDelay)
 {
     QTimer timer;
     timer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: a "wait at least" (the gap between copies) must not.
+    timer.setTimerType(Qt::PreciseTimer);
     timer.start(Timing::scaled(behaviourDelay));
     co_await timer;
 }
