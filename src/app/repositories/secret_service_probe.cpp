@@ -40,32 +40,43 @@ QDBusMessage secretServiceCall(const QString &method)
     return QDBusMessage::createMethodCall(kSecretService, kSecretServicePath, kSecretServiceInterface, method);
 }
 
-// Shows the keyring's prompt and waits for the person: true when they went through with it.
-QCoro::Task<bool> runSecretPrompt(QString promptPath, std::chrono::milliseconds callTimeout,
+enum class PromptEnd { Done, Declined, Unanswered };
+
+// Shows the keyring's prompt and waits for the person, for a while: the start does not wait on
+// somebody who walked away.
+QCoro::Task<PromptEnd> runSecretPrompt(QString promptPath, std::chrono::milliseconds callTimeout,
                                   std::chrono::milliseconds promptTimeout)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     auto watch = std::make_unique<SecretPromptWatch>();
     if (!bus.connect(kSecretService, promptPath, kSecretPromptInterface, QStringLiteral("Completed"), watch.get(),
                      SLOT(onCompleted(bool, QDBusVariant))))
-        co_return false;
+        co_return PromptEnd::Declined;
     QDBusMessage prompt = QDBusMessage::createMethodCall(kSecretService, promptPath, kSecretPromptInterface, QStringLiteral("Prompt"));
     prompt << QString();
     bool answered = false;
     QObject::connect(watch.get(), &SecretPromptWatch::done, watch.get(), [&answered] { answered = true; });
     if (!co_await secretCall(prompt, callTimeout))
-        co_return false;
+        co_return PromptEnd::Declined;
     if (!answered)
         co_await qCoro(watch.get(), &SecretPromptWatch::done, promptTimeout);
     bus.disconnect(kSecretService, promptPath, kSecretPromptInterface, QStringLiteral("Completed"), watch.get(),
                    SLOT(onCompleted(bool, QDBusVariant)));
-    if (!answered) {
-        // Nobody answered: take the prompt away rather than leave it waiting on screen.
-        QDBusMessage dismiss = QDBusMessage::createMethodCall(kSecretService, promptPath, kSecretPromptInterface, QStringLiteral("Dismiss"));
-        co_await secretCall(dismiss, callTimeout);
-        co_return false;
+    // Not answered yet: the prompt stays for the person, this run goes on without the keyring,
+    // and a keyring made meanwhile is used from the next start.
+    if (!answered)
+        co_return PromptEnd::Unanswered;
+    co_return watch->dismissed ? PromptEnd::Declined : PromptEnd::Done;
+}
+
+SecretServiceProbe::Outcome outcomeOf(PromptEnd end)
+{
+    switch (end) {
+    case PromptEnd::Done: return SecretServiceProbe::Outcome::Ready;
+    case PromptEnd::Unanswered: return SecretServiceProbe::Outcome::Waiting;
+    case PromptEnd::Declined: break;
     }
-    co_return !watch->dismissed;
+    return SecretServiceProbe::Outcome::Refused;
 }
 
 QString secretPathOf(const QVariant &value) { return value.value<QDBusObjectPath>().path(); }
@@ -102,7 +113,7 @@ QCoro::Task<SecretServiceProbe::Outcome> SecretServiceProbe::run(std::chrono::mi
         const QString promptPath = secretPathOf(created->arguments().at(1));
         if (!made.isEmpty() && made != kSecretNoObject)
             co_return Outcome::Ready;
-        co_return co_await runSecretPrompt(promptPath, callTimeout, promptTimeout) ? Outcome::Ready : Outcome::Refused;
+        co_return outcomeOf(co_await runSecretPrompt(promptPath, callTimeout, promptTimeout));
     }
 
     QDBusMessage locked = QDBusMessage::createMethodCall(kSecretService, collection, QStringLiteral("org.freedesktop.DBus.Properties"),
@@ -124,6 +135,6 @@ QCoro::Task<SecretServiceProbe::Outcome> SecretServiceProbe::run(std::chrono::mi
     const QString promptPath = secretPathOf(unlocked->arguments().at(1));
     if (promptPath.isEmpty() || promptPath == kSecretNoObject)
         co_return Outcome::Ready;
-    co_return co_await runSecretPrompt(promptPath, callTimeout, promptTimeout) ? Outcome::Ready : Outcome::Refused;
+    co_return outcomeOf(co_await runSecretPrompt(promptPath, callTimeout, promptTimeout));
 }
 

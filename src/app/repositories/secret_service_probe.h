@@ -17,6 +17,7 @@ public:
         Absent,    // no Secret Service on the session bus
         Silent,    // the service did not answer in time
         Refused,   // no usable keyring and the person did not make or unlock one
+        Waiting,   // the keyring's prompt is still up, unanswered
     };
 
     // `callTimeout` bounds each call to the service; `promptTimeout` bounds the wait for the

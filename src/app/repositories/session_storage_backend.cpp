@@ -35,6 +35,12 @@ QString SessionStorageBackend::refusedNotice()
                           "ficam num arquivo protegido deste computador, que só a sua conta pode ler.");
 }
 
+QString SessionStorageBackend::waitingNotice()
+{
+    return QStringLiteral("O cofre de senhas do sistema ainda espera a sua resposta. Nesta sessão, seus dados ficam "
+                          "num arquivo protegido deste computador; um cofre criado agora é usado a partir da próxima abertura.");
+}
+
 std::optional<QString> SessionStorageBackend::takeFallbackNotice() { return std::exchange(m_notice, std::nullopt); }
 
 bool SessionStorageBackend::takeLostContents() { return m_choice == Choice::File && m_file->takeLostContents(); }
@@ -60,6 +66,11 @@ QCoro::Task<> SessionStorageBackend::decide()
     case SecretServiceProbe::Outcome::Silent:
         m_choice = Choice::File;
         m_notice = silentNotice();
+        break;
+    case SecretServiceProbe::Outcome::Waiting:
+        // Not a no: nothing is marked, and the next start uses a keyring made meanwhile.
+        m_choice = Choice::File;
+        m_notice = waitingNotice();
         break;
     case SecretServiceProbe::Outcome::Refused:
         m_choice = Choice::File;

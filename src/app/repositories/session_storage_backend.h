@@ -18,8 +18,8 @@ class SessionStorageBackend : public StorageBackend
 public:
     // At start a keyring gets this long per call before the file takes over.
     static constexpr std::chrono::milliseconds kCallTimeout{2500};
-    // How long the keyring's own prompt may wait for the person.
-    static constexpr std::chrono::minutes kPromptTimeout{2};
+    // How long the start waits on the keyring's own prompt; the prompt itself stays up after.
+    static constexpr std::chrono::milliseconds kPromptTimeout{3000};
 
     SessionStorageBackend(QString service, QString filePath);
     ~SessionStorageBackend() override;
@@ -36,6 +36,7 @@ public:
     std::optional<QString> takeFallbackNotice();
     static QString silentNotice();
     static QString refusedNotice();
+    static QString waitingNotice();
 
 private:
     QCoro::Task<StorageBackend *> settled();
